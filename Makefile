@@ -1,0 +1,29 @@
+# make test   installs what is missing, builds and runs every test (PRESET=default|ci|sanitize)
+# make bench  builds and runs the benchmark programs
+# make format runs clang-format over the sources
+PRESET ?= default
+
+.PHONY: deps configure build test bench format clean
+
+deps:
+	./scripts/install-deps
+
+configure: deps
+	cmake --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET)
+
+test: build
+	ctest --preset $(PRESET)
+
+bench: deps
+	cmake --preset default
+	cmake --build --preset default
+	@for b in build/default/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,58 @@
+#include "wren/helpers/DiagnosticSink.h"
+
+#include <iostream>
+#include <mutex>
+
+namespace algorithm::helpers {
+namespace {
+
+// The sink may be written from two threads when the single-thread guard reports a breach; the mutex
+// keeps such lines whole.
+std::mutex &sinkMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::ostream *currentStream = &std::cout;
+
+} // namespace
+
+void diagnosticWrite(std::string_view text) {
+  std::lock_guard lock(sinkMutex());
+  if (currentStream != nullptr) {
+    currentStream->write(text.data(), static_cast<std::streamsize>(text.size()));
+    currentStream->flush();
+  }
+}
+
+void diagnosticLine(std::string_view line) {
+  std::lock_guard lock(sinkMutex());
+  if (currentStream != nullptr) {
+    currentStream->write(line.data(), static_cast<std::streamsize>(line.size()));
+    currentStream->put('\n');
+    currentStream->flush();
+  }
+}
+
+std::ostream *setDiagnosticStream(std::ostream *stream) {
+  std::lock_guard lock(sinkMutex());
+  std::ostream *previous = currentStream;
+  currentStream = stream;
+  return previous;
+}
+
+DiagnosticCapture::DiagnosticCapture() : previous_(setDiagnosticStream(&captured_)) {}
+
+DiagnosticCapture::~DiagnosticCapture() { setDiagnosticStream(previous_); }
+
+std::string DiagnosticCapture::text() const {
+  std::lock_guard lock(sinkMutex());
+  return captured_.str();
+}
+
+void DiagnosticCapture::clear() {
+  std::lock_guard lock(sinkMutex());
+  captured_.str({});
+}
+
+} // namespace algorithm::helpers

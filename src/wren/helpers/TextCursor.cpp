@@ -1,0 +1,49 @@
+#include "wren/helpers/TextCursor.h"
+
+#include <charconv>
+
+namespace algorithm::helpers {
+namespace {
+
+std::string_view numberStart(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+    ++i;
+  }
+  text.remove_prefix(i);
+  // from_chars takes a minus sign but not a plus sign.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') {
+    text.remove_prefix(1);
+  }
+  return text;
+}
+
+} // namespace
+
+std::string_view takeToken(std::string_view &cursor, std::string_view delimiters) {
+  const std::size_t end = cursor.find_first_of(delimiters);
+  if (end == std::string_view::npos) {
+    const std::string_view token = cursor;
+    cursor = {};
+    return token;
+  }
+  const std::string_view token = cursor.substr(0, end);
+  cursor.remove_prefix(end + 1);
+  return token;
+}
+
+double readDouble(std::string_view text) {
+  text = numberStart(text);
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() ? value : 0.0;
+}
+
+std::int64_t readInteger(std::string_view text) {
+  text = numberStart(text);
+  std::int64_t value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+} // namespace algorithm::helpers

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace algorithm::helpers {
+
+// Lenient, bounded readers for the engine's log texts. They never read past the end of the text and
+// never throw: a token that holds no number reads as 0.
+
+// Returns the text before the first character of `delimiters` and moves `cursor` past that delimiter.
+// When no delimiter is left, returns the whole rest and leaves `cursor` empty.
+std::string_view takeToken(std::string_view &cursor, std::string_view delimiters);
+
+// The decimal number at the start of `text` (after white space), or 0.
+double readDouble(std::string_view text);
+
+// The integer at the start of `text` (after white space), 64 bits, or 0. "100.0" reads as 100.
+std::int64_t readInteger(std::string_view text);
+
+} // namespace algorithm::helpers
