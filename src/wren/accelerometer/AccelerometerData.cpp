@@ -1,0 +1,95 @@
+#include "wren/accelerometer/AccelerometerData.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "wren/helpers/Clock.h"
+#include "wren/helpers/NameTables.h"
+#include "wren/helpers/NumberFormat.h"
+#include "wren/helpers/TextCursor.h"
+#include "wren/helpers/TimeText.h"
+
+namespace algorithm::accelerometer {
+namespace {
+
+constexpr std::size_t kMaxLogText = 5000;
+
+// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
+// leaves the fields it lacks at their defaults.
+std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
+  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
+  if (cursor.empty()) {
+    return std::nullopt;
+  }
+  return helpers::takeToken(cursor, delimiters);
+}
+
+const char *motionToken(settings::MotionType motion) {
+  switch (motion) {
+  case settings::MT_UNINITIALIZED:
+    return "UNIN";
+  case settings::MT_STATIONARY:
+    return "STAY";
+  case settings::MT_WALKING:
+    return "WALK";
+  case settings::MT_LOCKED_STATIONARY:
+    return "LKST";
+  default:
+    return "UNKN";
+  }
+}
+
+} // namespace
+
+void AccelerometerData::clear(settings::MotionType newMotion) {
+  *this = AccelerometerData{};
+  motion = newMotion;
+  timestamp = helpers::doubletime();
+}
+
+std::string AccelerometerData::toString() const {
+  return "[" + helpers::toString_TimeSpanMilli(helpers::doubletime() - timestamp) + "," +
+         helpers::motionTypeToString(motion, false) + "," +
+         helpers::deviceOrientationTypeToString(orientation, false) +
+         ",speedMeasured=" + helpers::formatSignificant(speedMeasured, 6) +
+         "m/s,speedMetersPerAlgo=" + helpers::formatSignificant(speedMetersPerAlgo, 6) +
+         "m/algo,distanceToDetermine=" + helpers::formatSignificant(distanceToDetermine, 6) +
+         "m,computedMarkovResult=" + helpers::formatSignificant(computedMarkovResult, 6) +
+         ",numSamples=" + std::to_string(numSamples) + "]";
+}
+
+std::string AccelerometerData::toStringLog() const {
+  return std::string("[") + motionToken(motion) + "," + helpers::formatSignificant(speedMeasured, 3) + "," +
+         helpers::formatSignificant(speedMetersPerAlgo, 3) + "]";
+}
+
+AccelerometerData AccelerometerData::parseFromLogString(const std::string &text) {
+  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  return parseFromLogString(cursor);
+}
+
+AccelerometerData AccelerometerData::parseFromLogString(std::string_view &cursor) {
+  AccelerometerData data;
+  data.clear(settings::MT_UNINITIALIZED);
+  cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
+  if (const auto token = nextField(cursor, ",")) {
+    if (*token == "WALK") {
+      data.motion = settings::MT_WALKING;
+    } else if (*token == "STAY") {
+      data.motion = settings::MT_STATIONARY;
+    } else if (*token == "LKST") {
+      data.motion = settings::MT_LOCKED_STATIONARY;
+    }
+  }
+  if (const auto token = nextField(cursor, ",")) {
+    data.speedMeasured = helpers::readDouble(*token);
+  }
+  if (const auto token = nextField(cursor, "]")) {
+    data.speedMetersPerAlgo = helpers::readDouble(*token);
+  }
+  data.computedMarkovResult = 0;
+  data.timestamp = 0;
+  return data;
+}
+
+} // namespace algorithm::accelerometer

@@ -1,0 +1,73 @@
+#include "wren/compass/CompassData.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "wren/helpers/Angles.h"
+#include "wren/helpers/Clock.h"
+#include "wren/helpers/NumberFormat.h"
+#include "wren/helpers/TextCursor.h"
+
+namespace algorithm::compass {
+namespace {
+
+constexpr std::size_t kMaxLogText = 5000;
+
+// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
+// leaves the fields it lacks at their defaults.
+std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
+  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
+  if (cursor.empty()) {
+    return std::nullopt;
+  }
+  return helpers::takeToken(cursor, delimiters);
+}
+
+} // namespace
+
+CompassData::CompassData() { clear(); }
+
+CompassData::CompassData(double heading)
+    : compassHeadingRaw(heading), compassHeadingCooked(heading), timestamp(helpers::doubletime()),
+      confidenceFactor(1.0f) {}
+
+void CompassData::clear() {
+  compassHeadingRaw = helpers::ANGLE_UNKNOWN;
+  compassHeadingCooked = helpers::ANGLE_UNKNOWN;
+  confidenceFactor = 0;
+  timestamp = helpers::doubletime();
+}
+
+std::string CompassData::toString() const {
+  return "[compassHeadingRaw=" + helpers::angleToString(compassHeadingRaw) +
+         ",compassHeadingCooked=" + helpers::angleToString(compassHeadingCooked) +
+         ",confidenceFactor=" + helpers::formatSignificant(confidenceFactor, 3) + "]";
+}
+
+std::string CompassData::toStringLog() const {
+  return "[" + helpers::formatSignificant(compassHeadingRaw, 3) + "," +
+         helpers::formatSignificant(compassHeadingCooked, 3) + "," +
+         helpers::formatSignificant(confidenceFactor, 3) + "]";
+}
+
+CompassData CompassData::parseFromLogString(const std::string &text) {
+  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  return parseFromLogString(cursor);
+}
+
+CompassData CompassData::parseFromLogString(std::string_view &cursor) {
+  CompassData data;
+  cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
+  if (const auto token = nextField(cursor, ",")) {
+    data.compassHeadingRaw = helpers::readDouble(*token);
+  }
+  if (const auto token = nextField(cursor, ",")) {
+    data.compassHeadingCooked = helpers::readDouble(*token);
+  }
+  if (const auto token = nextField(cursor, ",]")) {
+    data.confidenceFactor = static_cast<float>(helpers::readDouble(*token));
+  }
+  return data;
+}
+
+} // namespace algorithm::compass

@@ -1,0 +1,34 @@
+#include "wren/graph/Edge.h"
+
+#include "wren/graph/Node.h"
+#include "wren/helpers/Angles.h"
+#include "wren/helpers/Geometry.h"
+
+namespace algorithm::graph {
+
+Edge::Edge(std::int64_t id, Node *startNode, Node *endNode, std::int64_t floorId)
+    : id(id), startNode(startNode), endNode(endNode), floorId(floorId) {}
+
+void Edge::computeEdge() {
+  if (startNode == nullptr || endNode == nullptr) {
+    return;
+  }
+  const IndoorLocation &start = startNode->getLocation();
+  const IndoorLocation &end = endNode->getLocation();
+  length = helpers::computeDistance2D(start, end);
+  headings[0] = helpers::directionBetweenTwoPoints(start, end);
+  headings[1] = helpers::directionBetweenTwoPoints(end, start);
+  name = "(" + startNode->getName() + "," + endNode->getName() + ")";
+}
+
+Node *Edge::getHeadingNode(double heading, float tolerance) const {
+  if (helpers::areCompassHeadingAlignWithEdgeHeading(heading, headings[0], tolerance)) {
+    return endNode;
+  }
+  if (helpers::areCompassHeadingAlignWithEdgeHeading(heading, headings[1], tolerance)) {
+    return startNode;
+  }
+  return nullptr;
+}
+
+} // namespace algorithm::graph

@@ -1,0 +1,118 @@
+#include "wren/gyroscope/GyroNotification.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
+
+#include "wren/helpers/Angles.h"
+#include "wren/helpers/Clock.h"
+#include "wren/helpers/DiagnosticSink.h"
+#include "wren/helpers/NumberFormat.h"
+#include "wren/helpers/TextCursor.h"
+#include "wren/helpers/TimeText.h"
+
+namespace algorithm::gyroscope {
+namespace {
+
+constexpr std::size_t kMaxLogText = 5000;
+
+// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
+// leaves the fields it lacks at their defaults.
+std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
+  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
+  if (cursor.empty()) {
+    return std::nullopt;
+  }
+  return helpers::takeToken(cursor, delimiters);
+}
+
+// A type read from a log may be any number; only the known ones have a name.
+std::string typeName(NOTIFICATION_TYPE type) {
+  constexpr int known = static_cast<int>(std::size(NOTIFICATION_TYPEString)) - 1;
+  if (type >= 0 && type < known) {
+    return std::string(NOTIFICATION_TYPEString[type]);
+  }
+  return "UNKNOWN_" + std::to_string(static_cast<int>(type));
+}
+
+} // namespace
+
+GyroNotification::GyroNotification() : timestamp(helpers::doubletime()) {}
+
+void GyroNotification::fill(NOTIFICATION_TYPE newType, double newTimestamp, double newTurnAngleMeasured,
+                            double newTurnAngleNormalized, double newStartHeading,
+                            float newConfidenceFactor) {
+  type = newType;
+  timestamp = newTimestamp;
+  turnAngleMeasured = newTurnAngleMeasured;
+  turnAngleNormalized = newTurnAngleNormalized;
+  startHeading = newStartHeading;
+  confidenceFactor = newConfidenceFactor;
+}
+
+void GyroNotification::copyValuesFrom(const GyroNotification &other) { *this = other; }
+
+void GyroNotification::copyValuesFrom(const GyroNotification *other) {
+  if (other != nullptr) {
+    *this = *other;
+  }
+}
+
+bool GyroNotification::isClear() const { return type == STANDING && confidenceFactor == 0; }
+
+bool GyroNotification::isSignificantGyroEvent() const { return std::fabs(turnAngleNormalized) > 1.0; }
+
+std::string GyroNotification::toString() const {
+  return typeName(type) + ",timestamp=" + helpers::toString_TimeStampMilli(timestamp) +
+         ",elapsedTime=" + helpers::toString_TimeSpanMilli(elapsedTime) + ",startHeading" +
+         helpers::angleToString(startHeading) +
+         ",turnAngleMeasured=" + helpers::angleToString(turnAngleMeasured) +
+         ",turnAngleNormalized=" + helpers::angleToString(turnAngleNormalized) +
+         ",turnRate=" + helpers::angleToString(turnRate) + "/sec" +
+         ",confidenceFactor=" + helpers::formatSignificant(confidenceFactor, 3);
+}
+
+void GyroNotification::log() const { helpers::diagnosticLine("GyroNotification: " + toString()); }
+
+std::string GyroNotification::toStringLog() const {
+  return "[" + std::to_string(static_cast<int>(type)) + "," + helpers::toString_TimeStampMilli(timestamp) +
+         "," + helpers::formatSignificant(startHeading, 6) + "," +
+         helpers::toString_TimeSpanMilli(elapsedTime) + "," +
+         helpers::formatSignificant(turnAngleNormalized, 6) + "," + helpers::formatSignificant(turnRate, 6) +
+         "," + helpers::formatSignificant(confidenceFactor, 6) + "]";
+}
+
+GyroNotification GyroNotification::parseFromLogString(const std::string &text) {
+  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  return parseFromLogString(cursor);
+}
+
+GyroNotification GyroNotification::parseFromLogString(std::string_view &cursor) {
+  GyroNotification data;
+  cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
+  if (const auto token = nextField(cursor, ",")) {
+    data.type = static_cast<NOTIFICATION_TYPE>(helpers::readInteger(*token));
+  }
+  if (const auto token = nextField(cursor, ",")) {
+    data.timestamp = helpers::parseTimeStampFromText(*token);
+  }
+  if (const auto token = nextField(cursor, ",")) {
+    data.startHeading = helpers::readDouble(*token);
+  }
+  if (const auto token = nextField(cursor, ",")) {
+    data.elapsedTime = helpers::parseTimeSpanFromText(*token);
+  }
+  if (const auto token = nextField(cursor, ",")) {
+    data.turnAngleNormalized = helpers::readDouble(*token);
+  }
+  if (const auto token = nextField(cursor, ",")) {
+    data.turnRate = helpers::readDouble(*token);
+  }
+  if (const auto token = nextField(cursor, "]")) {
+    data.confidenceFactor = static_cast<float>(helpers::readDouble(*token));
+  }
+  return data;
+}
+
+} // namespace algorithm::gyroscope

@@ -1,0 +1,64 @@
+#include "wren/rawestimates/GPSSensorData.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "wren/helpers/NumberFormat.h"
+#include "wren/helpers/TextCursor.h"
+
+namespace algorithm {
+namespace {
+
+constexpr std::size_t kMaxLogText = 5000;
+
+// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
+// leaves the fields it lacks at their defaults.
+std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
+  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
+  if (cursor.empty()) {
+    return std::nullopt;
+  }
+  return helpers::takeToken(cursor, delimiters);
+}
+
+} // namespace
+
+GPSSensorData::GPSSensorData() : location(settings::GPS) { clear(); }
+
+void GPSSensorData::clear() {
+  location.clear(settings::GPS, "cleared");
+  horizontalAccuracy = 999;
+}
+
+std::string GPSSensorData::toString() const {
+  return "[" + location.toStringShort() + "," + helpers::formatSignificant(horizontalAccuracy, 6) + "]";
+}
+
+std::string GPSSensorData::toStringLog() const {
+  return "[" + location.toStringLog() + "," + helpers::formatSignificant(horizontalAccuracy, 6) + "]";
+}
+
+GPSSensorData GPSSensorData::parseFromLogString(const std::string &text) {
+  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  return parseFromLogString(cursor);
+}
+
+GPSSensorData GPSSensorData::parseFromLogString(std::string_view &cursor) {
+  GPSSensorData data;
+  if (!cursor.empty() && cursor.front() == '[') {
+    cursor.remove_prefix(1);
+  }
+  data.location = graph::IndoorLocation::parseFromLogString(cursor);
+  if (!cursor.empty() && cursor.front() == ',') {
+    cursor.remove_prefix(1);
+    if (const auto token = nextField(cursor, "]")) {
+      data.horizontalAccuracy = static_cast<float>(helpers::readDouble(*token));
+    }
+  } else {
+    data.horizontalAccuracy = data.location.confidenceFactor;
+    cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
+  }
+  return data;
+}
+
+} // namespace algorithm

@@ -1,0 +1,75 @@
+#include "wren/rawestimates/WiFiSensorData.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "wren/helpers/NumberFormat.h"
+#include "wren/helpers/TextCursor.h"
+#include "wren/helpers/TimeText.h"
+
+namespace algorithm {
+namespace {
+
+constexpr std::size_t kMaxLogText = 5000;
+
+// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
+// leaves the fields it lacks at their defaults.
+std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
+  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
+  if (cursor.empty()) {
+    return std::nullopt;
+  }
+  return helpers::takeToken(cursor, delimiters);
+}
+
+void skip(std::string_view &cursor, std::size_t count) {
+  cursor.remove_prefix(std::min(count, cursor.size()));
+}
+
+} // namespace
+
+WiFiSensorData::WiFiSensorData() : location(settings::None) { clear(); }
+
+void WiFiSensorData::clear() {
+  firstText.clear();
+  secondText.clear();
+  location.clear(settings::None, "cleared");
+  doubleValue = 0;
+  timestamp = 0;
+  floatValue = 0;
+}
+
+std::string WiFiSensorData::toStringLog() const {
+  return "['" + firstText + "','" + secondText + "'," + location.toStringLog() + "," +
+         helpers::formatSignificant(doubleValue, 6) + "," + helpers::toString_TimeStampMilli(timestamp) +
+         "," + helpers::formatSignificant(floatValue, 6) + "]";
+}
+
+WiFiSensorData WiFiSensorData::parseFromLogString(const std::string &text) {
+  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  return parseFromLogString(cursor);
+}
+
+WiFiSensorData WiFiSensorData::parseFromLogString(std::string_view &cursor) {
+  WiFiSensorData data;
+  // The texts are cut exactly at their closing quote: a cleared record's texts are empty and must stay
+  // in place.
+  skip(cursor, 2);
+  data.firstText = helpers::takeToken(cursor, "'");
+  skip(cursor, 2);
+  data.secondText = helpers::takeToken(cursor, "'");
+  skip(cursor, 1);
+  data.location = graph::IndoorLocation::parseFromLogString(cursor);
+  if (const auto token = nextField(cursor, ",")) {
+    data.doubleValue = helpers::readDouble(*token);
+  }
+  if (const auto token = nextField(cursor, ",")) {
+    data.timestamp = helpers::parseTimeStampFromText(*token);
+  }
+  if (const auto token = nextField(cursor, "]")) {
+    data.floatValue = static_cast<float>(helpers::readDouble(*token));
+  }
+  return data;
+}
+
+} // namespace algorithm

@@ -1,0 +1,183 @@
+#include "wren/rawestimates/WiFiSensorData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "wren/helpers/Clock.h"
+
+namespace algorithm {
+namespace {
+
+// 2020-06-01 12:15:02.250 in Berlin.
+constexpr double kSummerTime = 1591006502.25;
+constexpr const char *kSummerText = "2020-06-01 12:15:02.250";
+
+class WiFiSensorDataTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (const char *zone = std::getenv("TZ")) {
+      savedZone_ = zone;
+      hadZone_ = true;
+    }
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (hadZone_) {
+      setenv("TZ", savedZone_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+  static graph::IndoorLocation fix() {
+    graph::IndoorLocation location(52.5200066, 13.404954, 3, 1, settings::GPS);
+    location.confidenceFactor = 0.9f;
+    location.confidenceRadius = 2.8f;
+    location.confidenceDistance = 3;
+    location.timestamp = kSummerTime;
+    return location;
+  }
+
+  static void expectFix(const graph::IndoorLocation &location) {
+    EXPECT_DOUBLE_EQ(location.latitude, 52.5200066);
+    EXPECT_DOUBLE_EQ(location.longitude, 13.404954);
+    EXPECT_EQ(location.floorId, 3);
+    EXPECT_EQ(location.floorLevel, 1);
+    EXPECT_EQ(location.confidenceFactor, 0.9f);
+    EXPECT_EQ(location.confidenceRadius, 2.8f);
+    EXPECT_EQ(location.confidenceDistance, 3.0f);
+    EXPECT_DOUBLE_EQ(location.timestamp, kSummerTime);
+  }
+
+  // Parses every prefix of `full` from a buffer of exactly its length, so a read past the end is caught.
+  template <typename Record> static void parseEveryPrefix(const std::string &full) {
+    for (std::size_t length = 0; length <= full.size(); ++length) {
+      SCOPED_TRACE(length);
+      const auto buffer = std::make_unique<char[]>(length);
+      full.copy(buffer.get(), length);
+      std::string_view cursor(buffer.get(), length);
+      Record::parseFromLogString(cursor);
+      EXPECT_TRUE(cursor.empty() || cursor.data() + cursor.size() == buffer.get() + length);
+    }
+  }
+
+  helpers::VirtualClock clock_{2000.0};
+
+private:
+  std::string savedZone_;
+  bool hadZone_ = false;
+};
+
+const std::string kFixLog = std::string("[52.5200066,13.404954,3,1,0.9,2.8,3,") + kSummerText + "]";
+
+WiFiSensorData wifiFix() {
+  WiFiSensorData data;
+  data.firstText = "aa:bb:cc:dd:ee:ff";
+  data.secondText = "Office 5G";
+  data.location = graph::IndoorLocation(52.5200066, 13.404954, 3, 1, settings::WiFi);
+  data.location.confidenceFactor = 0.9f;
+  data.location.confidenceRadius = 2.8f;
+  data.location.confidenceDistance = 3;
+  data.location.timestamp = kSummerTime;
+  data.doubleValue = -67.5;
+  data.timestamp = kSummerTime;
+  data.floatValue = 0.25f;
+  return data;
+}
+
+TEST_F(WiFiSensorDataTest, WifiLogTextRoundTrip) {
+  const WiFiSensorData written = wifiFix();
+  ASSERT_EQ(written.toStringLog(),
+            "['aa:bb:cc:dd:ee:ff','Office 5G'," + kFixLog + ",-67.5," + kSummerText + ",0.25]");
+
+  const std::string line = written.toStringLog() + "\tnext";
+  std::string_view cursor = line;
+  const WiFiSensorData back = WiFiSensorData::parseFromLogString(cursor);
+  EXPECT_EQ(back.firstText, "aa:bb:cc:dd:ee:ff");
+  EXPECT_EQ(back.secondText, "Office 5G");
+  expectFix(back.location);
+  EXPECT_EQ(back.doubleValue, -67.5);
+  EXPECT_DOUBLE_EQ(back.timestamp, kSummerTime);
+  EXPECT_EQ(back.floatValue, 0.25f);
+  EXPECT_EQ(cursor, "\tnext");
+}
+
+TEST_F(WiFiSensorDataTest, WifiZeroTimeIsWrittenAsEmpty) {
+  WiFiSensorData written = wifiFix();
+  written.timestamp = 0;
+  const std::string log = written.toStringLog();
+  EXPECT_NE(log.find(",-67.5,empty,0.25]"), std::string::npos) << log;
+  const WiFiSensorData back = WiFiSensorData::parseFromLogString(log);
+  EXPECT_EQ(back.timestamp, 0);
+  EXPECT_EQ(back.floatValue, 0.25f);
+}
+
+// A cleared record has empty texts; they must not swallow the fields after them.
+TEST_F(WiFiSensorDataTest, WifiEmptyTextsKeepTheirPlace) {
+  WiFiSensorData written;
+  written.location = fix();
+  written.doubleValue = 1.5;
+  written.floatValue = 2;
+  ASSERT_EQ(written.toStringLog(), "['',''," + kFixLog + ",1.5,empty,2]");
+  const WiFiSensorData back = WiFiSensorData::parseFromLogString(written.toStringLog());
+  EXPECT_EQ(back.firstText, "");
+  EXPECT_EQ(back.secondText, "");
+  expectFix(back.location);
+  EXPECT_EQ(back.doubleValue, 1.5);
+  EXPECT_EQ(back.floatValue, 2.0f);
+
+  written.secondText = "lobby";
+  const WiFiSensorData second = WiFiSensorData::parseFromLogString(written.toStringLog());
+  EXPECT_EQ(second.firstText, "");
+  EXPECT_EQ(second.secondText, "lobby");
+  expectFix(second.location);
+}
+
+TEST_F(WiFiSensorDataTest, WifiClear) {
+  WiFiSensorData data = wifiFix();
+  data.clear();
+  EXPECT_EQ(data.firstText, "");
+  EXPECT_EQ(data.secondText, "");
+  EXPECT_EQ(data.location.provider, settings::None);
+  EXPECT_EQ(data.location.latitude, 0);
+  EXPECT_EQ(data.doubleValue, 0);
+  EXPECT_EQ(data.timestamp, 0);
+  EXPECT_EQ(data.floatValue, 0);
+}
+
+TEST_F(WiFiSensorDataTest, WifiShortTexts) {
+  const struct {
+    std::string text;
+    const char *first;
+    const char *second;
+    double latitude, doubleValue;
+  } cases[] = {
+      {"", "", "", 0, 0},
+      {"['", "", "", 0, 0},
+      {"['ab", "ab", "", 0, 0},
+      {"['ab','c", "ab", "c", 0, 0},
+      {"['ab','cd',", "ab", "cd", 0, 0},
+      {"['ab','cd',[52.5,13", "ab", "cd", 52.5, 0},
+      {"['ab','cd'," + kFixLog, "ab", "cd", 52.5200066, 0},
+      {"['ab','cd'," + kFixLog + ",-70", "ab", "cd", 52.5200066, -70},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    const WiFiSensorData read = WiFiSensorData::parseFromLogString(c.text);
+    EXPECT_EQ(read.firstText, c.first);
+    EXPECT_EQ(read.secondText, c.second);
+    EXPECT_DOUBLE_EQ(read.location.latitude, c.latitude);
+    EXPECT_EQ(read.doubleValue, c.doubleValue);
+  }
+  parseEveryPrefix<WiFiSensorData>(wifiFix().toStringLog());
+}
+
+} // namespace
+} // namespace algorithm
