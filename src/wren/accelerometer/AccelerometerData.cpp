@@ -14,16 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxLogText = 5000;
 
-// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
-// leaves the fields it lacks at their defaults.
-std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
-  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
-  if (cursor.empty()) {
-    return std::nullopt;
-  }
-  return helpers::takeToken(cursor, delimiters);
-}
-
 const char *motionToken(settings::MotionType motion) {
   switch (motion) {
   case settings::MT_UNINITIALIZED:
@@ -72,7 +62,7 @@ AccelerometerData AccelerometerData::parseFromLogString(std::string_view &cursor
   AccelerometerData data;
   data.clear(settings::MT_UNINITIALIZED);
   cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     if (*token == "WALK") {
       data.motion = settings::MT_WALKING;
     } else if (*token == "STAY") {
@@ -81,10 +71,10 @@ AccelerometerData AccelerometerData::parseFromLogString(std::string_view &cursor
       data.motion = settings::MT_LOCKED_STATIONARY;
     }
   }
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.speedMeasured = helpers::readDouble(*token);
   }
-  if (const auto token = nextField(cursor, "]")) {
+  if (const auto token = helpers::takeField(cursor, "]")) {
     data.speedMetersPerAlgo = helpers::readDouble(*token);
   }
   data.computedMarkovResult = 0;

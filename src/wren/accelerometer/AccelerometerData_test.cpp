@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "wren/helpers/Clock.h"
+#include "wrentest/PrefixParsing.h"
 
 namespace algorithm::accelerometer {
 namespace {
@@ -112,14 +112,7 @@ TEST(AccelerometerDataTest, ShortTextsKeepWhatTheyLack) {
 // Every prefix of a log text, in a buffer of exactly its length, so a read past the end is caught.
 TEST(AccelerometerDataTest, EveryPrefixStaysInsideItsText) {
   const std::string full = "[LKST,1.25,0.5]";
-  for (std::size_t length = 0; length <= full.size(); ++length) {
-    SCOPED_TRACE(length);
-    const auto buffer = std::make_unique<char[]>(length);
-    full.copy(buffer.get(), length);
-    std::string_view cursor(buffer.get(), length);
-    AccelerometerData::parseFromLogString(cursor);
-    EXPECT_TRUE(cursor.empty() || cursor.data() + cursor.size() == buffer.get() + length);
-  }
+  wrentest::expectEveryPrefixParsesInBounds<AccelerometerData>(full);
 }
 
 TEST(AccelerometerDataTest, WholeTextReaderLooksAtTheFirst5000Characters) {

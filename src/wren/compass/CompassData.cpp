@@ -13,16 +13,6 @@ namespace {
 
 constexpr std::size_t kMaxLogText = 5000;
 
-// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
-// leaves the fields it lacks at their defaults.
-std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
-  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
-  if (cursor.empty()) {
-    return std::nullopt;
-  }
-  return helpers::takeToken(cursor, delimiters);
-}
-
 } // namespace
 
 CompassData::CompassData() { clear(); }
@@ -58,13 +48,13 @@ CompassData CompassData::parseFromLogString(const std::string &text) {
 CompassData CompassData::parseFromLogString(std::string_view &cursor) {
   CompassData data;
   cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.compassHeadingRaw = helpers::readDouble(*token);
   }
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.compassHeadingCooked = helpers::readDouble(*token);
   }
-  if (const auto token = nextField(cursor, ",]")) {
+  if (const auto token = helpers::takeField(cursor, ",]")) {
     data.confidenceFactor = static_cast<float>(helpers::readDouble(*token));
   }
   return data;

@@ -4,15 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/NumberFormat.h"
+#include "wrentest/ScopedTimeZone.h"
 
 namespace algorithm::graph {
 namespace {
@@ -24,24 +22,7 @@ constexpr double kSummer = 1784111696; // 2026-07-15 12:34:56 CEST
 // Pins the local time zone for the log texts and restores the previous one.
 class IndoorLocationText : public ::testing::Test {
 protected:
-  void SetUp() override {
-    if (const char *previous = std::getenv("TZ")) {
-      previous_ = previous;
-    }
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
-private:
-  std::optional<std::string> previous_;
+  wrentest::ScopedTimeZone zone_{"Europe/Berlin"};
 };
 
 void expectCleared(const IndoorLocation &location, double now) {

@@ -17,16 +17,6 @@ namespace {
 
 constexpr std::size_t kMaxLogText = 5000;
 
-// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
-// leaves the fields it lacks at their defaults.
-std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
-  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
-  if (cursor.empty()) {
-    return std::nullopt;
-  }
-  return helpers::takeToken(cursor, delimiters);
-}
-
 // A type read from a log may be any number; only the known ones have a name.
 std::string typeName(NOTIFICATION_TYPE type) {
   constexpr int known = static_cast<int>(std::size(NOTIFICATION_TYPEString)) - 1;
@@ -91,25 +81,25 @@ GyroNotification GyroNotification::parseFromLogString(const std::string &text) {
 GyroNotification GyroNotification::parseFromLogString(std::string_view &cursor) {
   GyroNotification data;
   cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.type = static_cast<NOTIFICATION_TYPE>(helpers::readInteger(*token));
   }
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.timestamp = helpers::parseTimeStampFromText(*token);
   }
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.startHeading = helpers::readDouble(*token);
   }
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.elapsedTime = helpers::parseTimeSpanFromText(*token);
   }
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.turnAngleNormalized = helpers::readDouble(*token);
   }
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.turnRate = helpers::readDouble(*token);
   }
-  if (const auto token = nextField(cursor, "]")) {
+  if (const auto token = helpers::takeField(cursor, "]")) {
     data.confidenceFactor = static_cast<float>(helpers::readDouble(*token));
   }
   return data;

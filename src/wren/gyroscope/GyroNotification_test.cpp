@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
+#include "wrentest/PrefixParsing.h"
+#include "wrentest/ScopedTimeZone.h"
 
 namespace algorithm::gyroscope {
 namespace {
@@ -19,22 +18,7 @@ constexpr double kSummerTime = 1591006502.25;
 
 class GyroNotificationTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    if (const char *zone = std::getenv("TZ")) {
-      savedZone_ = zone;
-      hadZone_ = true;
-    }
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (hadZone_) {
-      setenv("TZ", savedZone_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
+  wrentest::ScopedTimeZone zone_{"Europe/Berlin"};
 
   static GyroNotification turn() {
     GyroNotification turn;
@@ -45,10 +29,6 @@ protected:
   }
 
   helpers::VirtualClock clock_{2000.0};
-
-private:
-  std::string savedZone_;
-  bool hadZone_ = false;
 };
 
 TEST_F(GyroNotificationTest, LogTextRoundTrip) {
@@ -162,14 +142,7 @@ TEST_F(GyroNotificationTest, ShortTextsKeepWhatTheyLack) {
 // Every prefix of a log text, in a buffer of exactly its length, so a read past the end is caught.
 TEST_F(GyroNotificationTest, EveryPrefixStaysInsideItsText) {
   const std::string full = turn().toStringLog();
-  for (std::size_t length = 0; length <= full.size(); ++length) {
-    SCOPED_TRACE(length);
-    const auto buffer = std::make_unique<char[]>(length);
-    full.copy(buffer.get(), length);
-    std::string_view cursor(buffer.get(), length);
-    GyroNotification::parseFromLogString(cursor);
-    EXPECT_TRUE(cursor.empty() || cursor.data() + cursor.size() == buffer.get() + length);
-  }
+  wrentest::expectEveryPrefixParsesInBounds<GyroNotification>(full);
 }
 
 TEST_F(GyroNotificationTest, CursorStopsAfterTheRecord) {

@@ -32,6 +32,16 @@ std::string_view takeToken(std::string_view &cursor, std::string_view delimiters
   return token;
 }
 
+std::optional<std::string_view> takeField(std::string_view &cursor, std::string_view delimiters) {
+  const std::size_t start = cursor.find_first_not_of(delimiters);
+  if (start == std::string_view::npos) {
+    cursor = {};
+    return std::nullopt;
+  }
+  cursor.remove_prefix(start);
+  return takeToken(cursor, delimiters);
+}
+
 double readDouble(std::string_view text) {
   text = numberStart(text);
   double value = 0.0;

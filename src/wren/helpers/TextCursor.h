@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace algorithm::helpers {
@@ -11,6 +12,11 @@ namespace algorithm::helpers {
 // Returns the text before the first character of `delimiters` and moves `cursor` past that delimiter.
 // When no delimiter is left, returns the whole rest and leaves `cursor` empty.
 std::string_view takeToken(std::string_view &cursor, std::string_view delimiters);
+
+// The next field where a run of delimiters counts as one: leading delimiters are skipped, then the
+// token up to the next delimiter is taken. Nothing once the text has ended, so a short text leaves the
+// fields it lacks at their defaults.
+std::optional<std::string_view> takeField(std::string_view &cursor, std::string_view delimiters);
 
 // The decimal number at the start of `text` (after white space), or 0.
 double readDouble(std::string_view text);

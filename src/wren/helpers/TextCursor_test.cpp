@@ -19,6 +19,15 @@ TEST(TextCursor, TakesTokensUpToEachDelimiterAndStopsAtTheEnd) {
   EXPECT_TRUE(cursor.empty());
 }
 
+TEST(TextCursor, FieldsTreatARunOfDelimitersAsOneAndEndWithTheText) {
+  std::string_view cursor = ",,1,,2,";
+  EXPECT_EQ(takeField(cursor, ","), "1");
+  EXPECT_EQ(takeField(cursor, ","), "2");
+  EXPECT_EQ(takeField(cursor, ","), std::nullopt);
+  EXPECT_TRUE(cursor.empty());
+  EXPECT_EQ(takeField(cursor, ","), std::nullopt);
+}
+
 TEST(TextCursor, ReadsNumbersLeniently) {
   struct Case {
     std::string text;

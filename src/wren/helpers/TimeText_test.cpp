@@ -4,12 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include "wren/helpers/Clock.h"
+#include "wrentest/ScopedTimeZone.h"
 
 namespace algorithm::helpers {
 namespace {
@@ -17,24 +15,7 @@ namespace {
 // Pins the local time zone for the test and restores the previous one.
 class TimeStampInBerlin : public ::testing::Test {
 protected:
-  void SetUp() override {
-    if (const char *previous = std::getenv("TZ")) {
-      previous_ = previous;
-    }
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
-private:
-  std::optional<std::string> previous_;
+  wrentest::ScopedTimeZone zone_{"Europe/Berlin"};
 };
 
 constexpr double kWinter = 1768476896; // 2026-01-15 12:34:56 CET

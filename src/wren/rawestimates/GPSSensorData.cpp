@@ -11,16 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxLogText = 5000;
 
-// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
-// leaves the fields it lacks at their defaults.
-std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
-  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
-  if (cursor.empty()) {
-    return std::nullopt;
-  }
-  return helpers::takeToken(cursor, delimiters);
-}
-
 } // namespace
 
 GPSSensorData::GPSSensorData() : location(settings::GPS) { clear(); }
@@ -51,7 +41,7 @@ GPSSensorData GPSSensorData::parseFromLogString(std::string_view &cursor) {
   data.location = graph::IndoorLocation::parseFromLogString(cursor);
   if (!cursor.empty() && cursor.front() == ',') {
     cursor.remove_prefix(1);
-    if (const auto token = nextField(cursor, "]")) {
+    if (const auto token = helpers::takeField(cursor, "]")) {
       data.horizontalAccuracy = static_cast<float>(helpers::readDouble(*token));
     }
   } else {

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "wren/helpers/Clock.h"
+#include "wrentest/PrefixParsing.h"
+#include "wrentest/ScopedTimeZone.h"
 
 namespace algorithm {
 namespace {
@@ -19,22 +18,7 @@ constexpr const char *kSummerText = "2020-06-01 12:15:02.250";
 
 class GPSSensorDataTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    if (const char *zone = std::getenv("TZ")) {
-      savedZone_ = zone;
-      hadZone_ = true;
-    }
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (hadZone_) {
-      setenv("TZ", savedZone_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
+  wrentest::ScopedTimeZone zone_{"Europe/Berlin"};
 
   static graph::IndoorLocation fix() {
     graph::IndoorLocation location(52.5200066, 13.404954, 3, 1, settings::GPS);
@@ -56,23 +40,7 @@ protected:
     EXPECT_DOUBLE_EQ(location.timestamp, kSummerTime);
   }
 
-  // Parses every prefix of `full` from a buffer of exactly its length, so a read past the end is caught.
-  template <typename Record> static void parseEveryPrefix(const std::string &full) {
-    for (std::size_t length = 0; length <= full.size(); ++length) {
-      SCOPED_TRACE(length);
-      const auto buffer = std::make_unique<char[]>(length);
-      full.copy(buffer.get(), length);
-      std::string_view cursor(buffer.get(), length);
-      Record::parseFromLogString(cursor);
-      EXPECT_TRUE(cursor.empty() || cursor.data() + cursor.size() == buffer.get() + length);
-    }
-  }
-
   helpers::VirtualClock clock_{2000.0};
-
-private:
-  std::string savedZone_;
-  bool hadZone_ = false;
 };
 
 const std::string kFixLog = std::string("[52.5200066,13.404954,3,1,0.9,2.8,3,") + kSummerText + "]";
@@ -140,7 +108,7 @@ TEST_F(GPSSensorDataTest, GpsShortTexts) {
     EXPECT_DOUBLE_EQ(read.location.latitude, c.latitude);
     EXPECT_EQ(read.horizontalAccuracy, c.accuracy);
   }
-  parseEveryPrefix<GPSSensorData>("[" + kFixLog + ",4.5]");
+  wrentest::expectEveryPrefixParsesInBounds<GPSSensorData>("[" + kFixLog + ",4.5]");
 }
 
 } // namespace

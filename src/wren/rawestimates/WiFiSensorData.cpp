@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxLogText = 5000;
 
-// The next field, a run of delimiters counting as one; nothing once the text has ended, so a short text
-// leaves the fields it lacks at their defaults.
-std::optional<std::string_view> nextField(std::string_view &cursor, std::string_view delimiters) {
-  cursor.remove_prefix(std::min(cursor.find_first_not_of(delimiters), cursor.size()));
-  if (cursor.empty()) {
-    return std::nullopt;
-  }
-  return helpers::takeToken(cursor, delimiters);
-}
-
 void skip(std::string_view &cursor, std::size_t count) {
   cursor.remove_prefix(std::min(count, cursor.size()));
 }
@@ -60,13 +50,13 @@ WiFiSensorData WiFiSensorData::parseFromLogString(std::string_view &cursor) {
   data.secondText = helpers::takeToken(cursor, "'");
   skip(cursor, 1);
   data.location = graph::IndoorLocation::parseFromLogString(cursor);
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.doubleValue = helpers::readDouble(*token);
   }
-  if (const auto token = nextField(cursor, ",")) {
+  if (const auto token = helpers::takeField(cursor, ",")) {
     data.timestamp = helpers::parseTimeStampFromText(*token);
   }
-  if (const auto token = nextField(cursor, "]")) {
+  if (const auto token = helpers::takeField(cursor, "]")) {
     data.floatValue = static_cast<float>(helpers::readDouble(*token));
   }
   return data;
