@@ -1,6 +1,5 @@
 #include "wren/beacons/FingerprintReading.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
