@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,17 @@ public:
 
   bool operator==(const BeaconIdentification &other) const {
     return id2int_ == other.id2int_ && id3int_ == other.id3int_ && uuid_ == other.uuid_;
+  }
+
+  // By UUID, then major, then minor as numbers, so that equal identifications are equivalent.
+  std::weak_ordering operator<=>(const BeaconIdentification &other) const {
+    if (const auto order = uuid_ <=> other.uuid_; order != 0) {
+      return order;
+    }
+    if (const auto order = id2int_ <=> other.id2int_; order != 0) {
+      return order;
+    }
+    return id3int_ <=> other.id3int_;
   }
 
   // Equal identifications hash alike whatever their id texts.

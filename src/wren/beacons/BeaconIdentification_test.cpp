@@ -27,6 +27,13 @@ TEST_P(SameBeacon, EqualAndHashAlike) {
   EXPECT_EQ(std::hash<BeaconIdentification>{}(c.a), std::hash<BeaconIdentification>{}(c.b));
 }
 
+TEST_P(SameBeacon, AreEquivalentInTheOrder) {
+  const SameBeaconCase &c = GetParam();
+  EXPECT_TRUE((c.a <=> c.b) == 0);
+  EXPECT_FALSE(c.a < c.b);
+  EXPECT_FALSE(c.b < c.a);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Identification, SameBeacon,
     ::testing::Values(SameBeaconCase{"DecimalAndHexIds", {kUpper, "100", "1"}, {kUpper, "0x0064", "0x0001"}},
@@ -46,6 +53,33 @@ TEST(BeaconIdentification, DifferentBeaconsDiffer) {
   // Major and minor are not interchangeable.
   EXPECT_FALSE(BeaconIdentification(kUpper, "1", "2") == BeaconIdentification(kUpper, "2", "1"));
 }
+
+struct OrderCase {
+  const char *label;
+  BeaconIdentification smaller;
+  BeaconIdentification larger;
+};
+
+class IdentificationOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(IdentificationOrder, SmallerComesFirst) {
+  const OrderCase &c = GetParam();
+  EXPECT_TRUE(c.smaller < c.larger);
+  EXPECT_FALSE(c.larger < c.smaller);
+  EXPECT_TRUE(c.larger > c.smaller);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identification, IdentificationOrder,
+    ::testing::Values(
+        OrderCase{"UuidBeforeIds", {"A0000000-0000-0000-0000-000000000000", "9", "9"}, {kUpper, "1", "1"}},
+        // Upper-cased first: 'a' sorts after 'F' but 'A' before it.
+        OrderCase{"UuidIgnoresCase", {"a0000000-0000-0000-0000-000000000000", "1", "1"}, {kUpper, "1", "1"}},
+        OrderCase{"MajorBeforeMinor", {kUpper, "1", "9"}, {kUpper, "2", "1"}},
+        OrderCase{"MajorAsNumber", {kUpper, "9", "1"}, {kUpper, "0x000A", "1"}},
+        OrderCase{"MinorAsNumber", {kUpper, "1", "2"}, {kUpper, "1", "10"}},
+        OrderCase{"IdsCutTo16Bits", {kUpper, "65537", "1"}, {kUpper, "2", "1"}}),
+    [](const ::testing::TestParamInfo<OrderCase> &info) { return std::string(info.param.label); });
 
 TEST(BeaconIdentification, KeysAnUnorderedMapWhateverTheIdTexts) {
   std::unordered_map<BeaconIdentification, int> seen;

@@ -1,7 +1,6 @@
 #include "wren/beacons/BeaconList.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "wren/beacons/BeaconReading.h"
 #include "wren/helpers/DiagnosticSink.h"
@@ -12,6 +11,7 @@ namespace algorithm::beacons {
 BeaconList::BeaconList(const BeaconList *other) {
   if (other != nullptr) {
     specs_ = other->specs_;
+    firstByIdentification_ = other->firstByIdentification_;
   }
 }
 
@@ -20,11 +20,20 @@ BeaconList::BeaconList(const std::vector<BeaconSpec *> *specs) {
     specs_.reserve(specs->size());
     std::copy_if(specs->begin(), specs->end(), std::back_inserter(specs_),
                  [](const BeaconSpec *spec) { return spec != nullptr; });
+    reindex();
+  }
+}
+
+void BeaconList::reindex() {
+  firstByIdentification_.clear();
+  firstByIdentification_.reserve(specs_.size());
+  for (BeaconSpec *spec : specs_) {
+    firstByIdentification_.try_emplace(spec->identification, spec);
   }
 }
 
 void BeaconList::addBeacon(BeaconSpec *spec) {
-  if (spec != nullptr && !isBeaconIDInList(spec->identification)) {
+  if (spec != nullptr && firstByIdentification_.try_emplace(spec->identification, spec).second) {
     specs_.push_back(spec);
   }
 }
@@ -61,7 +70,10 @@ void BeaconList::addAllBeacons(const BeaconList *other) {
 }
 
 void BeaconList::removeOtherFloorBeacons(std::int64_t floorId) {
-  std::erase_if(specs_, [floorId](const BeaconSpec *spec) { return spec->location.floorId != floorId; });
+  if (std::erase_if(specs_,
+                    [floorId](const BeaconSpec *spec) { return spec->location.floorId != floorId; }) != 0) {
+    reindex();
+  }
 }
 
 void BeaconList::collectBeaconSpecs(BeaconList &out, std::int64_t floorId,
@@ -77,10 +89,8 @@ void BeaconList::collectBeaconSpecs(BeaconList &out, std::int64_t floorId,
 }
 
 BeaconSpec *BeaconList::findBeaconSpec(const BeaconIdentification &identification) const {
-  const auto found = std::find_if(specs_.begin(), specs_.end(), [&identification](const BeaconSpec *spec) {
-    return spec->identification == identification;
-  });
-  return found == specs_.end() ? nullptr : *found;
+  const auto found = firstByIdentification_.find(identification);
+  return found == firstByIdentification_.end() ? nullptr : found->second;
 }
 
 BeaconSpec *BeaconList::findBeaconSpec(const BeaconReading &reading) const {
@@ -114,14 +124,8 @@ void BeaconList::log(const std::string & /*label*/) const {
 }
 
 void BeaconList::checkBeacons() const {
-  // The first spec of each identification, so the check stays linear.
-  std::unordered_map<BeaconIdentification, const BeaconSpec *> first;
-  first.reserve(specs_.size());
-  for (const BeaconSpec *spec : specs_) {
-    first.emplace(spec->identification, spec);
-  }
   for (auto it = specs_.rbegin(); it != specs_.rend(); ++it) {
-    const BeaconSpec *original = first.at((*it)->identification);
+    const BeaconSpec *original = firstByIdentification_.at((*it)->identification);
     if (original != *it) {
       helpers::diagnosticWrite("DUPLICATE beacon ID " + (*it)->toString() + "\n" + std::string(20, ' ') +
                                original->toString() + "\n");

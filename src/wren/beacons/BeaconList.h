@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "wren/beacons/BeaconSpec.h"
@@ -58,7 +59,13 @@ public:
   Storage::const_iterator end() const { return specs_.end(); }
 
 private:
+  // Rebuilds the index after the list was filled or thinned without addBeacon.
+  void reindex();
+
   Storage specs_;
+  // The first listed spec of each identification, so that lookups and addBeacon stay constant time.
+  // Listed specs must keep their identification while they are listed.
+  std::unordered_map<BeaconIdentification, BeaconSpec *> firstByIdentification_;
 };
 
 } // namespace algorithm::beacons

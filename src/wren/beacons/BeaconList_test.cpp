@@ -57,6 +57,31 @@ TEST(BeaconList, CopyingConstructorsKeepDuplicatesAndAcceptNull) {
   EXPECT_TRUE(fromNullVector.empty());
 }
 
+TEST(BeaconList, LookupsFindTheFirstOfTheDuplicatesKeptByCopying) {
+  BeaconSpec a = spec("a", "1", "1", 2);
+  BeaconSpec b = spec("b", "0x1", "1", 3); // the same beacon as a
+  BeaconSpec c = spec("c", "1", "2", 3);
+  const std::vector<BeaconSpec *> specs = {&a, &b, &c, &b};
+  BeaconList fromVector(&specs);
+  BeaconList fromList(&fromVector);
+  for (BeaconList *list : {&fromVector, &fromList}) {
+    EXPECT_EQ(list->findBeaconSpec(b.identification), &a);
+    EXPECT_EQ(list->findBeaconSpec(&b), &a);
+    EXPECT_EQ(list->findBeaconSpec(std::string("b")), &b);
+    list->addBeacon(&b); // still listed, so refused
+    EXPECT_EQ(list->size(), 4u);
+  }
+
+  // Without a, the first b is the first of that beacon; the list copied from keeps its own answer.
+  fromList.removeOtherFloorBeacons(3);
+  EXPECT_EQ(names(fromList), (std::vector<std::string>{"b", "c", "b"}));
+  EXPECT_EQ(fromList.findBeaconSpec(a.identification), &b);
+  EXPECT_EQ(fromVector.findBeaconSpec(a.identification), &a);
+  helpers::DiagnosticCapture capture;
+  fromList.checkBeacons(); // the same spec twice is no duplicate
+  EXPECT_EQ(capture.text(), "");
+}
+
 class BeaconListFloors : public ::testing::Test {
 protected:
   BeaconSpec f3a = spec("f3a", "1", "1", 3, true);
@@ -100,6 +125,21 @@ TEST_F(BeaconListFloors, RemoveOtherFloorBeacons) {
   BeaconList unknown(&all);
   unknown.removeOtherFloorBeacons(-1);
   EXPECT_EQ(names(unknown), (std::vector<std::string>{"none"}));
+}
+
+TEST_F(BeaconListFloors, LookupsFollowRemoveOtherFloorBeacons) {
+  BeaconList floor3(&all);
+  floor3.removeOtherFloorBeacons(3);
+  EXPECT_EQ(floor3.findBeaconSpec(f3b.identification), &f3b);
+  EXPECT_EQ(floor3.findBeaconSpec(f2.identification), nullptr);
+  EXPECT_FALSE(floor3.isBeaconIDInList(none.identification));
+  EXPECT_EQ(all.findBeaconSpec(f2.identification), &f2);
+
+  // A removed beacon can be added again, once, at the end.
+  floor3.addBeacon(&f2);
+  floor3.addBeacon(&f2);
+  EXPECT_EQ(names(floor3), (std::vector<std::string>{"f3a", "f3b", "f2"}));
+  EXPECT_EQ(floor3.findBeaconSpec(f2.identification), &f2);
 }
 
 TEST(BeaconList, CollectBeaconSpecsWithinRadius) {

@@ -9,9 +9,7 @@
 namespace algorithm::beacons {
 
 FingerprintBucket::FingerprintBucket(const graph::IndoorLocation &surveyed, bool owns)
-    : ownsReadings(owns), location(surveyed) {
-  readings.max_load_factor(1.0f);
-}
+    : ownsReadings(owns), location(surveyed) {}
 
 FingerprintBucket::~FingerprintBucket() { zap(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "wren/beacons/BeaconIdentification.h"
 #include "wren/beacons/FingerprintReading.h"
@@ -22,11 +22,12 @@ struct FingerprintReadingRelease {
   }
 };
 
-// Every reading taken at one surveyed location, at most one per beacon.
+// Every reading taken at one surveyed location, at most one per beacon. The readings are kept in
+// identification order, so that walking a bucket gives the same sequence on every run.
 class FingerprintBucket {
 public:
   using ReadingPtr = std::unique_ptr<FingerprintReading, FingerprintReadingRelease>;
-  using ReadingMap = std::unordered_map<BeaconIdentification, ReadingPtr>;
+  using ReadingMap = std::map<BeaconIdentification, ReadingPtr>;
 
   ReadingMap readings;
   bool ownsReadings;

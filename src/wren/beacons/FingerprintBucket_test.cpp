@@ -51,6 +51,38 @@ TEST(FingerprintBucket, LooksUpTheWholeIdentification) {
   EXPECT_DOUBLE_EQ(bucket.score, 999.0);
 }
 
+TEST(FingerprintBucket, IteratesInIdentificationOrderWhateverTheInsertionOrder) {
+  const std::string otherUuid = "0A4BCFCE-174E-4BAC-A814-092E77F6B7E5";
+  struct Beacon {
+    std::string uuid;
+    std::uint16_t major;
+    std::uint16_t minor;
+  };
+  // Already in identification order: UUID, then major, then minor, as numbers.
+  const std::vector<Beacon> ordered = {
+      {otherUuid, 200, 1}, {kUuid, 9, 300}, {kUuid, 100, 2}, {kUuid, 100, 10}, {kUuid, 100, 256}};
+  for (const std::vector<std::size_t> &insertion :
+       {std::vector<std::size_t>{4, 2, 0, 3, 1}, std::vector<std::size_t>{0, 1, 2, 3, 4},
+        std::vector<std::size_t>{3, 4, 1, 2, 0}}) {
+    FingerprintBucket bucket(kPoint, true);
+    for (std::size_t index : insertion) {
+      auto r = std::make_unique<FingerprintReading>();
+      r->reading = BeaconReading(ordered[index].uuid, ordered[index].major, ordered[index].minor, -60.0f,
+                                 -1.0f, settings::BPT_Unknown);
+      ASSERT_TRUE(bucket.push_back(r.release()));
+    }
+    std::vector<BeaconIdentification> walked;
+    for (const auto &[identification, held] : bucket.readings) {
+      walked.push_back(held->reading.identification);
+    }
+    ASSERT_EQ(walked.size(), ordered.size());
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+      EXPECT_TRUE(walked[i] == BeaconIdentification(ordered[i].uuid, ordered[i].major, ordered[i].minor))
+          << "position " << i << ": " << walked[i].toString();
+    }
+  }
+}
+
 TEST(FingerprintBucket, ANonOwningBucketNeverFreesOnZap) {
   // Readings on the stack: freeing any of them would crash.
   FingerprintReading a = *reading(1, -60.0f);

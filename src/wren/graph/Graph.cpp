@@ -30,22 +30,19 @@ Graph::~Graph() = default;
 void Graph::addNode(std::int64_t id, const std::string &name, const std::string &description,
                     const IndoorLocation &location, const std::string &portalId) {
   ownedNodes.push_back(std::make_unique<Node>(id, name, description, location, portalId));
-  allNodes.push_back(ownedNodes.back().get());
+  Node *node = ownedNodes.back().get();
+  allNodes.push_back(node);
+  nodesById.insert_or_assign(id, node);
+}
+
+Node *Graph::findNodeById(std::int64_t id) const {
+  const auto found = nodesById.find(id);
+  return found == nodesById.end() ? nullptr : found->second;
 }
 
 void Graph::addEdge(std::int64_t id, std::int64_t startNodeId, std::int64_t endNodeId, std::int64_t floorId) {
-  // The last node added with an id wins, so search from the back.
-  Node *start = nullptr;
-  Node *end = nullptr;
-  for (auto node = ownedNodes.rbegin(); node != ownedNodes.rend() && (start == nullptr || end == nullptr);
-       ++node) {
-    if (start == nullptr && (*node)->getId() == startNodeId) {
-      start = node->get();
-    }
-    if (end == nullptr && (*node)->getId() == endNodeId) {
-      end = node->get();
-    }
-  }
+  Node *start = findNodeById(startNodeId);
+  Node *end = findNodeById(endNodeId);
   if (start == nullptr || end == nullptr) {
     helpers::diagnosticLine("Attempt to add edge with NULL nodes!");
     return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "wren/graph/Edge.h"
@@ -59,10 +60,14 @@ public:
   float findHeadingOfNode(const Node *node) const;
 
 private:
+  Node *findNodeById(std::int64_t id) const;
+
   settings::Settings *settings;
   // Declared before the edges so that the edges go first.
   std::vector<std::unique_ptr<Node>> ownedNodes;
   std::vector<std::unique_ptr<Edge>> ownedEdges;
+  // The node addEdge joins for each id: the last one added with it.
+  std::unordered_map<std::int64_t, Node *> nodesById;
   NodeList allNodes;
   EdgeList allEdges;
   std::int64_t floorId = -1;

@@ -73,6 +73,19 @@ TEST_F(GraphFixture, EdgeJoinsTheLastNodeAddedWithAnId) {
   EXPECT_EQ(node(5)->getContinuingEdges()[0], joined);
 }
 
+TEST_F(GraphFixture, ANodeAddedAfterEdgesTakesOverItsIdForLaterEdgesOnly) {
+  graph.addNode(1, "third1", "", at(45.0002, -73.0, 10), "");
+  graph.addEdge(600, 1, 7, 10);
+  const Edge *later = edge(5);
+  ASSERT_EQ(later->id, 600);
+  EXPECT_EQ(later->startNode, node(6));
+  EXPECT_EQ(later->endNode, node(5));
+  // Edges joined before keep their nodes.
+  EXPECT_EQ(edge(0)->startNode, node(0));
+  EXPECT_EQ(edge(2)->startNode, node(0));
+  EXPECT_EQ(node(0)->getContinuingEdges().size(), 2u);
+}
+
 TEST_F(GraphFixture, EdgeMeasuresLengthHeadingsAndName) {
   const Edge *north = edge(0);
   EXPECT_EQ(north->name, "(A,B)");
