@@ -6,54 +6,33 @@
 #include <string_view>
 
 #include "wren/helpers/Clock.h"
+#include "wrentest/BerlinFix.h"
 #include "wrentest/PrefixParsing.h"
 #include "wrentest/ScopedTimeZone.h"
 
 namespace algorithm {
 namespace {
 
-// 2020-06-01 12:15:02.250 in Berlin.
-constexpr double kSummerTime = 1591006502.25;
-constexpr const char *kSummerText = "2020-06-01 12:15:02.250";
+using wrentest::kFixLog;
+using wrentest::kSummerText;
+using wrentest::kSummerTime;
 
 class GPSSensorDataTest : public ::testing::Test {
 protected:
   wrentest::ScopedTimeZone zone_{"Europe/Berlin"};
 
-  static graph::IndoorLocation fix() {
-    graph::IndoorLocation location(52.5200066, 13.404954, 3, 1, settings::GPS);
-    location.confidenceFactor = 0.9f;
-    location.confidenceRadius = 2.8f;
-    location.confidenceDistance = 3;
-    location.timestamp = kSummerTime;
-    return location;
-  }
-
-  static void expectFix(const graph::IndoorLocation &location) {
-    EXPECT_DOUBLE_EQ(location.latitude, 52.5200066);
-    EXPECT_DOUBLE_EQ(location.longitude, 13.404954);
-    EXPECT_EQ(location.floorId, 3);
-    EXPECT_EQ(location.floorLevel, 1);
-    EXPECT_EQ(location.confidenceFactor, 0.9f);
-    EXPECT_EQ(location.confidenceRadius, 2.8f);
-    EXPECT_EQ(location.confidenceDistance, 3.0f);
-    EXPECT_DOUBLE_EQ(location.timestamp, kSummerTime);
-  }
-
   helpers::VirtualClock clock_{2000.0};
 };
 
-const std::string kFixLog = std::string("[52.5200066,13.404954,3,1,0.9,2.8,3,") + kSummerText + "]";
-
 TEST_F(GPSSensorDataTest, GpsLogTextRoundTrip) {
   GPSSensorData written;
-  written.location = fix();
+  written.location = wrentest::berlinFix();
   written.horizontalAccuracy = 4.5f;
   ASSERT_EQ(written.toStringLog(), "[" + kFixLog + ",4.5]");
   EXPECT_EQ(written.toString(), "[[52.5200066,13.404954,3],4.5]");
 
   const GPSSensorData back = GPSSensorData::parseFromLogString(written.toStringLog());
-  expectFix(back.location);
+  wrentest::expectBerlinFix(back.location);
   EXPECT_EQ(back.location.provider, settings::None);
   EXPECT_EQ(back.horizontalAccuracy, 4.5f);
 }
@@ -63,7 +42,7 @@ TEST_F(GPSSensorDataTest, GpsWithoutAccuracyTakesTheConfidenceFactor) {
   const std::string text = "[" + kFixLog + "]\tnext";
   cursor = text;
   const GPSSensorData read = GPSSensorData::parseFromLogString(cursor);
-  expectFix(read.location);
+  wrentest::expectBerlinFix(read.location);
   EXPECT_EQ(read.horizontalAccuracy, 0.9f);
   EXPECT_EQ(cursor, "\tnext");
 
@@ -78,7 +57,7 @@ TEST_F(GPSSensorDataTest, GpsWithoutAccuracyTakesTheConfidenceFactor) {
 
 TEST_F(GPSSensorDataTest, ClearedGpsPrintsAccuracy999) {
   GPSSensorData data;
-  data.location = fix();
+  data.location = wrentest::berlinFix();
   data.horizontalAccuracy = 3;
   data.clear();
   EXPECT_EQ(data.location.provider, settings::GPS);

@@ -6,44 +6,23 @@
 #include <string_view>
 
 #include "wren/helpers/Clock.h"
+#include "wrentest/BerlinFix.h"
 #include "wrentest/PrefixParsing.h"
 #include "wrentest/ScopedTimeZone.h"
 
 namespace algorithm {
 namespace {
 
-// 2020-06-01 12:15:02.250 in Berlin.
-constexpr double kSummerTime = 1591006502.25;
-constexpr const char *kSummerText = "2020-06-01 12:15:02.250";
+using wrentest::kFixLog;
+using wrentest::kSummerText;
+using wrentest::kSummerTime;
 
 class WiFiSensorDataTest : public ::testing::Test {
 protected:
   wrentest::ScopedTimeZone zone_{"Europe/Berlin"};
 
-  static graph::IndoorLocation fix() {
-    graph::IndoorLocation location(52.5200066, 13.404954, 3, 1, settings::GPS);
-    location.confidenceFactor = 0.9f;
-    location.confidenceRadius = 2.8f;
-    location.confidenceDistance = 3;
-    location.timestamp = kSummerTime;
-    return location;
-  }
-
-  static void expectFix(const graph::IndoorLocation &location) {
-    EXPECT_DOUBLE_EQ(location.latitude, 52.5200066);
-    EXPECT_DOUBLE_EQ(location.longitude, 13.404954);
-    EXPECT_EQ(location.floorId, 3);
-    EXPECT_EQ(location.floorLevel, 1);
-    EXPECT_EQ(location.confidenceFactor, 0.9f);
-    EXPECT_EQ(location.confidenceRadius, 2.8f);
-    EXPECT_EQ(location.confidenceDistance, 3.0f);
-    EXPECT_DOUBLE_EQ(location.timestamp, kSummerTime);
-  }
-
   helpers::VirtualClock clock_{2000.0};
 };
-
-const std::string kFixLog = std::string("[52.5200066,13.404954,3,1,0.9,2.8,3,") + kSummerText + "]";
 
 WiFiSensorData wifiFix() {
   WiFiSensorData data;
@@ -70,7 +49,7 @@ TEST_F(WiFiSensorDataTest, WifiLogTextRoundTrip) {
   const WiFiSensorData back = WiFiSensorData::parseFromLogString(cursor);
   EXPECT_EQ(back.firstText, "aa:bb:cc:dd:ee:ff");
   EXPECT_EQ(back.secondText, "Office 5G");
-  expectFix(back.location);
+  wrentest::expectBerlinFix(back.location);
   EXPECT_EQ(back.doubleValue, -67.5);
   EXPECT_DOUBLE_EQ(back.timestamp, kSummerTime);
   EXPECT_EQ(back.floatValue, 0.25f);
@@ -90,14 +69,14 @@ TEST_F(WiFiSensorDataTest, WifiZeroTimeIsWrittenAsEmpty) {
 // A cleared record has empty texts; they must not swallow the fields after them.
 TEST_F(WiFiSensorDataTest, WifiEmptyTextsKeepTheirPlace) {
   WiFiSensorData written;
-  written.location = fix();
+  written.location = wrentest::berlinFix();
   written.doubleValue = 1.5;
   written.floatValue = 2;
   ASSERT_EQ(written.toStringLog(), "['',''," + kFixLog + ",1.5,empty,2]");
   const WiFiSensorData back = WiFiSensorData::parseFromLogString(written.toStringLog());
   EXPECT_EQ(back.firstText, "");
   EXPECT_EQ(back.secondText, "");
-  expectFix(back.location);
+  wrentest::expectBerlinFix(back.location);
   EXPECT_EQ(back.doubleValue, 1.5);
   EXPECT_EQ(back.floatValue, 2.0f);
 
@@ -105,7 +84,7 @@ TEST_F(WiFiSensorDataTest, WifiEmptyTextsKeepTheirPlace) {
   const WiFiSensorData second = WiFiSensorData::parseFromLogString(written.toStringLog());
   EXPECT_EQ(second.firstText, "");
   EXPECT_EQ(second.secondText, "lobby");
-  expectFix(second.location);
+  wrentest::expectBerlinFix(second.location);
 }
 
 TEST_F(WiFiSensorDataTest, WifiClear) {
