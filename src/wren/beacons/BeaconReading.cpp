@@ -112,8 +112,8 @@ std::unique_ptr<BeaconReading> BeaconReading::parseFromLogString(std::string_vie
   const std::string uuid(nextField(cursor, ","));
   const std::string id2(nextField(cursor, ","));
   const std::string id3(nextField(cursor, ","));
-  const float rssi = static_cast<float>(helpers::readDouble(nextField(cursor, "|")));
-  const float chirpsPerSecond = static_cast<float>(helpers::readDouble(nextField(cursor, ")")));
+  const float rssi = helpers::readFloat(nextField(cursor, "|"));
+  const float chirpsPerSecond = helpers::readFloat(nextField(cursor, ")"));
   return std::make_unique<BeaconReading>(uuid, id2, id3, rssi, -1.0f, chirpsPerSecond, settings::BPT_Unknown);
 }
 

@@ -118,6 +118,36 @@ TEST(BeaconReadingListList, IndividualAgeUsesTheLimitStampedOnJoining) {
   EXPECT_TRUE(window.empty());
 }
 
+struct BatchAgeCase {
+  settings::AgeLimitType type;
+  double age;
+  bool dropped;
+};
+
+TEST(BeaconReadingListList, BatchAgeBoundaries) {
+  // The group limit rounds the age to single precision, the individual one does not.
+  const std::vector<BatchAgeCase> cases = {
+      {settings::ALT_GROUP, 1.0, true},
+      {settings::ALT_GROUP, 1.0 - 1e-9, true},
+      {settings::ALT_GROUP, 0.9999, false},
+      {settings::ALT_INDIVIDUAL, 1.0, true},
+      {settings::ALT_INDIVIDUAL, 1.0 - 1e-9, false},
+      {settings::ALT_INDIVIDUAL, 0.9999, false},
+  };
+  for (const BatchAgeCase &c : cases) {
+    helpers::VirtualClock clock(1000.0);
+    BeaconReadingList aged;
+    BeaconReading reading("U", "1", "1", -70.0f, -1.0f);
+    reading.timestamp = 1000.0 - c.age;
+    aged.push_back(reading);
+    BeaconReadingListList window;
+    window.ageLimitType = c.type;
+    window.maxAge = 1.0;
+    window.push_back(aged);
+    EXPECT_EQ(window.empty(), c.dropped) << "type " << c.type << ", age " << c.age;
+  }
+}
+
 TEST(BeaconReadingListList, TimeSinceTheOldestReadingRoundsUp) {
   helpers::VirtualClock clock(100.0);
   BeaconReadingListList window;

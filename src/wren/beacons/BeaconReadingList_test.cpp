@@ -87,6 +87,25 @@ TEST(BeaconReadingList, AgeLimitStopsAtTheFirstYoungReading) {
   EXPECT_TRUE(list.empty());
 }
 
+struct AgeCase {
+  double age;
+  bool dropped;
+};
+
+TEST(BeaconReadingList, AgeIsComparedInSinglePrecision) {
+  // maxAge 1 s: an age that rounds to 1.0f is old enough.
+  const std::vector<AgeCase> cases = {{1.5, true}, {1.0, true}, {1.0 - 1e-9, true}, {0.9999, false}};
+  for (const AgeCase &c : cases) {
+    helpers::VirtualClock clock(1000.0);
+    BeaconReadingList list;
+    list.maxAge = 1.0;
+    BeaconReading aged = reading("1", -70);
+    aged.timestamp = 1000.0 - c.age;
+    list.push_back(aged);
+    EXPECT_EQ(list.empty(), c.dropped) << "age " << c.age;
+  }
+}
+
 TEST(BeaconReadingList, NoAgeLimitKeepsEverything) {
   helpers::VirtualClock clock(100.0);
   BeaconReadingList list;

@@ -7,6 +7,11 @@
 #include "wren/helpers/NumberFormat.h"
 
 namespace algorithm::beacons {
+namespace {
+
+constexpr double kMinUsableRssi = -99.9;
+
+} // namespace
 
 FingerprintBucket::FingerprintBucket(const graph::IndoorLocation &surveyed, bool owns)
     : ownsReadings(owns), location(surveyed) {}
@@ -60,7 +65,8 @@ void FingerprintBucket::zap() {
 void FingerprintBucket::cleanup(const BeaconList *beacons) {
   for (auto position = readings.begin(); position != readings.end();) {
     const bool listed = beacons != nullptr && beacons->findBeaconSpec(position->first) != nullptr;
-    if (!listed || position->second->reading.rssi < -99.9f) {
+    // Compared in double precision, so a float -99.9 itself falls below the limit.
+    if (!listed || static_cast<double>(position->second->reading.rssi) < kMinUsableRssi) {
       position = zap(position);
     } else {
       ++position;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "wren/beacons/BeaconList.h"
@@ -123,6 +124,29 @@ TEST(FingerprintBucket, CleanupDropsUnlistedAndWeakReadings) {
   lone.push_back(reading(4, -60.0f).release());
   lone.cleanup(&listed);
   EXPECT_TRUE(lone.readings.empty());
+}
+
+TEST(FingerprintBucket, CleanupLimitIsMinus99Point9InDoublePrecision) {
+  BeaconSpec spec1(1, 0, kPoint, nullptr, "B1", kUuid, 100, 1, 0, 0, false);
+  BeaconSpec spec2(2, 0, kPoint, nullptr, "B2", kUuid, 100, 2, 0, 0, false);
+  BeaconSpec spec3(3, 0, kPoint, nullptr, "B3", kUuid, 100, 3, 0, 0, false);
+  BeaconList listed;
+  listed.addBeacon(&spec1);
+  listed.addBeacon(&spec2);
+  listed.addBeacon(&spec3);
+
+  // The float nearest -99.9 lies just below -99.9, so it is dropped.
+  const std::vector<std::pair<float, bool>> cases = {
+      {-99.0f, true}, {-99.89f, true}, {-99.9f, false}, {-99.95f, false}, {-100.0f, false}};
+  for (const auto &[rssi, kept] : cases) {
+    FingerprintBucket bucket(kPoint, true);
+    bucket.push_back(reading(1, -60.0f).release());
+    bucket.push_back(reading(2, rssi).release());
+    bucket.push_back(reading(3, -60.0f).release());
+    bucket.cleanup(&listed);
+    EXPECT_EQ(bucket.findReadingForBeacon(beacon(2)) != nullptr, kept) << rssi;
+    EXPECT_EQ(bucket.readings.size(), kept ? 3u : 2u) << rssi;
+  }
 }
 
 TEST(FingerprintBucket, ScoreOrderPutsNullLast) {

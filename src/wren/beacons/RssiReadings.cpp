@@ -60,14 +60,15 @@ float RssiReadings::computeWeightedAverage() const {
     return kWindowTooLarge;
   }
   const auto &weights = kWeights[n];
-  double sum = 0.0;
+  // Each product is added in double precision, the running sum held as a float.
+  float sum = 0.0f;
   std::size_t k = 0;
   for (const RssiReading &sample : readings) {
     if (sample.isInRange()) {
-      sum += weights[k++] * sample.rssi;
+      sum = static_cast<float>(sum + weights[k++] * sample.rssi);
     }
   }
-  return static_cast<float>(sum);
+  return sum;
 }
 
 float RssiReadings::computeStandardDeviation() const {

@@ -68,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
                     StatisticsCase{
                         {-60.0f, -60.0f, -60.0f, -60.0f, -60.0f, -60.0f}, -60.0f, -60.0f, 444.0f, 0.0f}));
 
+TEST(RssiReadings, WeightedAverageHoldsItsRunningSumAsAFloat) {
+  // Summing in double and rounding once at the end lands one float step away in these windows.
+  struct Case {
+    std::vector<float> values;
+    float weighted;
+  };
+  for (const Case &c : {Case{{-99.0f, -52.0f}, -70.7999954f}, Case{{-66.0f, -51.0f, -70.0f}, -63.6999969f},
+                        Case{{-66.0f, -5.0f, -51.0f}, -25.1999989f}}) {
+    EXPECT_EQ(samples(c.values).computeWeightedAverage(), c.weighted) << c.values.size() << " samples";
+  }
+}
+
 TEST(RssiReadings, AtAndSort) {
   RssiReadings readings = samples({-60.0f, -80.0f, -70.0f, -80.0f});
   EXPECT_THROW(readings.at(4), std::out_of_range);

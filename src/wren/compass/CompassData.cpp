@@ -55,7 +55,7 @@ CompassData CompassData::parseFromLogString(std::string_view &cursor) {
     data.compassHeadingCooked = helpers::readDouble(*token);
   }
   if (const auto token = helpers::takeField(cursor, ",]")) {
-    data.confidenceFactor = static_cast<float>(helpers::readDouble(*token));
+    data.confidenceFactor = helpers::readFloat(*token);
   }
   return data;
 }

@@ -196,6 +196,9 @@ TEST_F(GraphFixture, DestinationNodeOfAHeading) {
   EXPECT_EQ(Graph::findDestinationNodeCompassHeadingTo(170.0f, north, 35.0f), node(0));
   EXPECT_EQ(Graph::findDestinationNodeCompassHeadingTo(90.0f, north, 35.0f), nullptr);
   EXPECT_EQ(Graph::findDestinationNodeCompassHeadingTo(0.0f, nullptr, 35.0f), nullptr);
+  // A tolerance wide enough for both directions: the forward one is tried first.
+  EXPECT_EQ(Graph::findDestinationNodeCompassHeadingTo(90.0f, north, 100.0f), node(1));
+  EXPECT_EQ(Graph::findDestinationNodeCompassHeadingTo(270.0f, north, 100.0f), node(1));
 }
 
 TEST(Node, TextAndEquality) {

@@ -1,7 +1,6 @@
 #include "wren/graph/IndoorLocation.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -23,14 +22,6 @@ constexpr std::size_t kMaxLogText = 5000;
 
 bool hasCoordinates(double latitude, double longitude) {
   return !std::isnan(latitude) && !std::isnan(longitude) && !(latitude == 0 && longitude == 0);
-}
-
-// A float field of a log text; values beyond the float range saturate instead of overflowing.
-float toFloat(double value) {
-  if (std::isfinite(value)) {
-    value = std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
-  }
-  return static_cast<float>(value);
 }
 
 // The next field of a log text, up to "," or "]". Sets `closed` when the text ends there, so that a
@@ -253,7 +244,7 @@ IndoorLocation IndoorLocation::parseFromLogString(std::string_view &cursor) {
   float *const confidences[] = {&location.confidenceFactor, &location.confidenceRadius,
                                 &location.confidenceDistance};
   for (float *value : confidences) {
-    *value = toFloat(helpers::readDouble(nextField(cursor, closed)));
+    *value = helpers::readFloat(nextField(cursor, closed));
     if (closed) {
       return location;
     }

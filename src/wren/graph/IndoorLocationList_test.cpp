@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wren/graph/IndoorLocationListCollection.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/Geometry.h"
@@ -141,6 +142,24 @@ TEST_F(IndoorLocationListTest, BulkPushesApplyTheLimits) {
   EXPECT_EQ(descriptions(weighted), (std::vector<std::string>{"u"}));
 }
 
+TEST_F(IndoorLocationListTest, PushingAClusterCollectionTakesEveryClusterInOrder) {
+  IndoorLocationListCollection clusters;
+  clusters.addToHomeCluster(place(0, "a1"));
+  clusters.addToHomeCluster(place(50, "b1"));
+  clusters.addToHomeCluster(place(0, "a2"));
+  ASSERT_EQ(clusters.size(), 2u);
+
+  IndoorLocationList list(0, 2.0);
+  list.push_back(place(100, "own"));
+  list.push_back(clusters);
+  EXPECT_EQ(descriptions(list), (std::vector<std::string>{"own", "a1", "a2", "b1"}));
+  EXPECT_EQ(list.at(1).ageLimit, 2.0);
+
+  IndoorLocationList unique(3, 0);
+  unique.push_back(clusters, true);
+  EXPECT_EQ(descriptions(unique), (std::vector<std::string>{"a2", "b1"}));
+}
+
 TEST_F(IndoorLocationListTest, CenterAveragesTheValidItems) {
   IndoorLocationList list;
   IndoorLocation a = place(0, "a", 0.5f);
@@ -236,6 +255,23 @@ TEST_F(IndoorLocationListTest, WorkedConfidenceExample) {
   EXPECT_NE(line.find(", unique=0.1(0.1)"), std::string::npos) << line;
   EXPECT_NE(line.find(" => confidenceFactor=0.82"), std::string::npos) << line;
   EXPECT_EQ(line.back(), '\n');
+}
+
+TEST_F(IndoorLocationListTest, ConfidenceLineNamesEveryReasonWithItsScoreAndMark) {
+  // Binary fractions keep the centre exactly on the point, so every distance is 0.
+  IndoorLocation point(0.5, 0.5, 7, 2, None);
+  point.confidenceFactor = 1.0f;
+  IndoorLocationList list;
+  list.push_back(10, point);
+  clock.advance(3);
+  output.clear();
+  (void)list.computeConfidenceFactor(point, 10);
+  const std::string ok = "\u2705";
+  const std::string low = "\u2620\uFE0F";
+  EXPECT_EQ(output.text(), "cF:originConfidence=1(1)" + ok + "headingOffset=0(1)" + ok + ", distance=0(1)" +
+                               ok + ", age=0:03.000(1)" + ok + ", mySize=10(1)" + ok +
+                               ", fractionOfPoints=1(1)" + ok + ", unique=0.1(0.1)" + low + ", stdDev=0(1)" +
+                               ok + " => confidenceFactor=0.82" + ok + "\n");
 }
 
 TEST_F(IndoorLocationListTest, HeadingScoreIsReportedButNotCounted) {

@@ -100,7 +100,7 @@ GyroNotification GyroNotification::parseFromLogString(std::string_view &cursor) 
     data.turnRate = helpers::readDouble(*token);
   }
   if (const auto token = helpers::takeField(cursor, "]")) {
-    data.confidenceFactor = static_cast<float>(helpers::readDouble(*token));
+    data.confidenceFactor = helpers::readFloat(*token);
   }
   return data;
 }

@@ -1,6 +1,9 @@
 #include "wren/helpers/TextCursor.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 
 namespace algorithm::helpers {
 namespace {
@@ -47,6 +50,14 @@ double readDouble(std::string_view text) {
   double value = 0.0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() ? value : 0.0;
+}
+
+float readFloat(std::string_view text) {
+  double value = readDouble(text);
+  if (std::isfinite(value)) {
+    value = std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+  }
+  return static_cast<float>(value);
 }
 
 std::int64_t readInteger(std::string_view text) {

@@ -21,6 +21,10 @@ std::optional<std::string_view> takeField(std::string_view &cursor, std::string_
 // The decimal number at the start of `text` (after white space), or 0.
 double readDouble(std::string_view text);
 
+// The same, for a single-precision field: values beyond the float range saturate at its largest
+// finite value instead of overflowing the conversion.
+float readFloat(std::string_view text);
+
 // The integer at the start of `text` (after white space), 64 bits, or 0. "100.0" reads as 100.
 std::int64_t readInteger(std::string_view text);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 namespace algorithm::helpers {
@@ -35,14 +37,29 @@ TEST(TextCursor, ReadsNumbersLeniently) {
     std::int64_t integer;
   };
   const Case cases[] = {
-      {"12.5", 12.5, 12},   {"  -3", -3, -3},     {"+7", 7, 7},          {"abc", 0, 0},
-      {"", 0, 0},           {"100.0", 100, 100},  {"4294967396", 4294967396.0, 4294967396LL},
-      {"1e3", 1000, 1},     {"-", 0, 0},          {"9x", 9, 9},
+      {"12.5", 12.5, 12},
+      {"  -3", -3, -3},
+      {"+7", 7, 7},
+      {"abc", 0, 0},
+      {"", 0, 0},
+      {"100.0", 100, 100},
+      {"4294967396", 4294967396.0, 4294967396LL},
+      {"1e3", 1000, 1},
+      {"-", 0, 0},
+      {"9x", 9, 9},
   };
   for (const Case &c : cases) {
     EXPECT_DOUBLE_EQ(readDouble(c.text), c.real) << c.text;
     EXPECT_EQ(readInteger(c.text), c.integer) << c.text;
   }
+}
+
+TEST(TextCursor, FloatFieldsSaturateInsteadOfOverflowing) {
+  EXPECT_EQ(readFloat("1e300"), FLT_MAX);
+  EXPECT_EQ(readFloat("-1e300"), -FLT_MAX);
+  EXPECT_EQ(readFloat("-67.5"), -67.5f);
+  EXPECT_EQ(readFloat("x"), 0.0f);
+  EXPECT_TRUE(std::isinf(readFloat("inf")));
 }
 
 TEST(TextCursor, NeverReadsPastTheView) {

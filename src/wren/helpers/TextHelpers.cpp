@@ -176,7 +176,8 @@ double roundAngleTo45(double angle) {
   if (remainder >= 23) {
     result += 45;
   }
-  return angle < 0 ? -result : result;
+  // A small negative angle rounds to plain 0, not -0, which would print as "-0".
+  return angle < 0 && result > 0 ? -result : result;
 }
 
 int roundWithMultiple(int value, int multiple) {

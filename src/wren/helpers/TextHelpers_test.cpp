@@ -11,6 +11,7 @@
 #include <string>
 
 #include "wren/helpers/DiagnosticSink.h"
+#include "wren/helpers/NumberFormat.h"
 
 namespace algorithm::helpers {
 namespace {
@@ -217,10 +218,14 @@ TEST(TextHelpers, RoundAngleTo45) {
     double angle;
     double expected;
   };
-  const Case cases[] = {{67, 45},     {68, 90}, {-68, -90}, {-67, -45}, {22.4, 0},  {22.5, 45},
-                        {-22.5, -45}, {0, 0},   {180, 180}, {202, 180}, {203, 225}, {359, 360}};
+  const Case cases[] = {{67, 45},   {68, 90},     {-68, -90}, {-67, -45}, {22.4, 0},
+                        {22.5, 45}, {-22.5, -45}, {0, 0},     {180, 180}, {202, 180},
+                        {203, 225}, {359, 360},   {-10, 0},   {-0.3, 0},  {-22.4, 0}};
   for (const Case &c : cases) {
-    EXPECT_EQ(roundAngleTo45(c.angle), c.expected) << c.angle;
+    const double result = roundAngleTo45(c.angle);
+    EXPECT_EQ(result, c.expected) << c.angle;
+    // A zero result is a plain 0, never -0, so it prints as "0.000000".
+    EXPECT_EQ(formatFixed(result), formatFixed(c.expected)) << c.angle;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,22 @@ TEST_F(EstimatedLocationDataTest, AssignmentCopiesOnlyThePayloadOfItsKind) {
     EXPECT_EQ(target.floorId, c.floorId) << c.name;
     EXPECT_EQ(target.auditState, c.state) << c.name;
   }
+}
+
+// Answers usually arrive as temporaries straight from a query; a move must not carry the other payload.
+TEST_F(EstimatedLocationDataTest, AssignmentFromATemporaryCopiesOnlyThePayloadOfItsKind) {
+  EstimatedLocationData target(somewhere("old"));
+  target = auditAnswer(12, BAS_TRUST_BEACONS);
+  EXPECT_TRUE(target.isAuditData());
+  EXPECT_EQ(target.location.description, "old");
+  EXPECT_EQ(target.floorId, 12);
+
+  EstimatedLocationData fix(somewhere("new"));
+  fix.floorId = 99;
+  target = std::move(fix);
+  EXPECT_TRUE(target.isIndoorLocationData());
+  EXPECT_EQ(target.location.description, "new");
+  EXPECT_EQ(target.floorId, 12);
 }
 
 TEST_F(EstimatedLocationDataTest, CopyConstructionCopiesEverything) {

@@ -42,7 +42,7 @@ GPSSensorData GPSSensorData::parseFromLogString(std::string_view &cursor) {
   if (!cursor.empty() && cursor.front() == ',') {
     cursor.remove_prefix(1);
     if (const auto token = helpers::takeField(cursor, "]")) {
-      data.horizontalAccuracy = static_cast<float>(helpers::readDouble(*token));
+      data.horizontalAccuracy = helpers::readFloat(*token);
     }
   } else {
     data.horizontalAccuracy = data.location.confidenceFactor;

@@ -51,7 +51,7 @@ TEST_F(GPSSensorDataTest, GpsWithoutAccuracyTakesTheConfidenceFactor) {
   EXPECT_EQ(GPSSensorData::parseFromLogString(cursor).horizontalAccuracy, 12.0f);
   EXPECT_EQ(cursor, "\tnext");
 
-  // The outer bracket is optional.
+  // Without the outer bracket the location's own bracket is taken for it; the accuracy still reads.
   EXPECT_EQ(GPSSensorData::parseFromLogString(kFixLog + ",7]").horizontalAccuracy, 7.0f);
 }
 

@@ -57,7 +57,7 @@ WiFiSensorData WiFiSensorData::parseFromLogString(std::string_view &cursor) {
     data.timestamp = helpers::parseTimeStampFromText(*token);
   }
   if (const auto token = helpers::takeField(cursor, "]")) {
-    data.floatValue = static_cast<float>(helpers::readDouble(*token));
+    data.floatValue = helpers::readFloat(*token);
   }
   return data;
 }
