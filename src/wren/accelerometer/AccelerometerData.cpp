@@ -12,8 +12,6 @@
 namespace algorithm::accelerometer {
 namespace {
 
-constexpr std::size_t kMaxLogText = 5000;
-
 const char *motionToken(settings::MotionType motion) {
   switch (motion) {
   case settings::MT_UNINITIALIZED:
@@ -54,7 +52,7 @@ std::string AccelerometerData::toStringLog() const {
 }
 
 AccelerometerData AccelerometerData::parseFromLogString(const std::string &text) {
-  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  std::string_view cursor = helpers::logTextWindow(text);
   return parseFromLogString(cursor);
 }
 

@@ -26,6 +26,19 @@ std::unique_ptr<FingerprintReading> reading(std::uint16_t minor, float rssi) {
 
 const graph::IndoorLocation kPoint(52.52, 13.4051, -1, 0, settings::Corvo);
 
+// The venue registers the beacons of minor 1, 2 and 3.
+struct RegisteredBeacons {
+  BeaconSpec spec1{1, 0, kPoint, nullptr, "B1", kUuid, 100, 1, 0, 0, false};
+  BeaconSpec spec2{2, 0, kPoint, nullptr, "B2", kUuid, 100, 2, 0, 0, false};
+  BeaconSpec spec3{3, 0, kPoint, nullptr, "B3", kUuid, 100, 3, 0, 0, false};
+  BeaconList list;
+  RegisteredBeacons() {
+    list.addBeacon(&spec1);
+    list.addBeacon(&spec2);
+    list.addBeacon(&spec3);
+  }
+};
+
 TEST(FingerprintBucket, KeepsTheFirstReadingOfABeacon) {
   FingerprintBucket bucket(kPoint, true);
   auto first = reading(1, -60.0f);
@@ -100,13 +113,8 @@ TEST(FingerprintBucket, ANonOwningBucketNeverFreesOnZap) {
 }
 
 TEST(FingerprintBucket, CleanupDropsUnlistedAndWeakReadings) {
-  BeaconSpec spec1(1, 0, kPoint, nullptr, "B1", kUuid, 100, 1, 0, 0, false);
-  BeaconSpec spec2(2, 0, kPoint, nullptr, "B2", kUuid, 100, 2, 0, 0, false);
-  BeaconSpec spec3(3, 0, kPoint, nullptr, "B3", kUuid, 100, 3, 0, 0, false);
-  BeaconList listed;
-  listed.addBeacon(&spec1);
-  listed.addBeacon(&spec2);
-  listed.addBeacon(&spec3);
+  const RegisteredBeacons registered;
+  const BeaconList &listed = registered.list;
 
   FingerprintBucket bucket(kPoint, true);
   bucket.push_back(reading(1, -60.0f).release());
@@ -127,13 +135,8 @@ TEST(FingerprintBucket, CleanupDropsUnlistedAndWeakReadings) {
 }
 
 TEST(FingerprintBucket, CleanupLimitIsMinus99Point9InDoublePrecision) {
-  BeaconSpec spec1(1, 0, kPoint, nullptr, "B1", kUuid, 100, 1, 0, 0, false);
-  BeaconSpec spec2(2, 0, kPoint, nullptr, "B2", kUuid, 100, 2, 0, 0, false);
-  BeaconSpec spec3(3, 0, kPoint, nullptr, "B3", kUuid, 100, 3, 0, 0, false);
-  BeaconList listed;
-  listed.addBeacon(&spec1);
-  listed.addBeacon(&spec2);
-  listed.addBeacon(&spec3);
+  const RegisteredBeacons registered;
+  const BeaconList &listed = registered.list;
 
   // The float nearest -99.9 lies just below -99.9, so it is dropped.
   const std::vector<std::pair<float, bool>> cases = {

@@ -9,12 +9,6 @@
 #include "wren/helpers/TextCursor.h"
 
 namespace algorithm::compass {
-namespace {
-
-constexpr std::size_t kMaxLogText = 5000;
-
-} // namespace
-
 CompassData::CompassData() { clear(); }
 
 CompassData::CompassData(double heading)
@@ -41,7 +35,7 @@ std::string CompassData::toStringLog() const {
 }
 
 CompassData CompassData::parseFromLogString(const std::string &text) {
-  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  std::string_view cursor = helpers::logTextWindow(text);
   return parseFromLogString(cursor);
 }
 

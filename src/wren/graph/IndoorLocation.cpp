@@ -18,8 +18,6 @@ namespace {
 constexpr double kUnknownHeading = -999;
 constexpr double kNoTimeAge = 999;
 constexpr double kFreshAge = 4.1;
-constexpr std::size_t kMaxLogText = 5000;
-
 bool hasCoordinates(double latitude, double longitude) {
   return !std::isnan(latitude) && !std::isnan(longitude) && !(latitude == 0 && longitude == 0);
 }
@@ -210,7 +208,7 @@ std::string IndoorLocation::toStringLog() const {
 }
 
 IndoorLocation IndoorLocation::parseFromLogString(const std::string &text) {
-  std::string_view cursor(text.data(), std::min(text.size(), kMaxLogText));
+  std::string_view cursor = helpers::logTextWindow(text);
   return parseFromLogString(cursor);
 }
 

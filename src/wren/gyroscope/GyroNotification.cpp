@@ -15,8 +15,6 @@
 namespace algorithm::gyroscope {
 namespace {
 
-constexpr std::size_t kMaxLogText = 5000;
-
 // A type read from a log may be any number; only the known ones have a name.
 std::string typeName(NOTIFICATION_TYPE type) {
   constexpr int known = static_cast<int>(std::size(NOTIFICATION_TYPEString)) - 1;
@@ -74,7 +72,7 @@ std::string GyroNotification::toStringLog() const {
 }
 
 GyroNotification GyroNotification::parseFromLogString(const std::string &text) {
-  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  std::string_view cursor = helpers::logTextWindow(text);
   return parseFromLogString(cursor);
 }
 

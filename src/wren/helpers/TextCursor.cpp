@@ -8,6 +8,8 @@
 namespace algorithm::helpers {
 namespace {
 
+constexpr std::size_t maxLogTextLength = 5000;
+
 std::string_view numberStart(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
@@ -22,6 +24,10 @@ std::string_view numberStart(std::string_view text) {
 }
 
 } // namespace
+
+std::string_view logTextWindow(const std::string &text) {
+  return std::string_view(text).substr(0, maxLogTextLength);
+}
 
 std::string_view takeToken(std::string_view &cursor, std::string_view delimiters) {
   const std::size_t end = cursor.find_first_of(delimiters);

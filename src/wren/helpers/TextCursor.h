@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace algorithm::helpers {
 
 // Lenient, bounded readers for the engine's log texts. They never read past the end of the text and
 // never throw: a token that holds no number reads as 0.
+
+// The part of a whole log text that the value readers look at: its first 5000 characters at most.
+std::string_view logTextWindow(const std::string &text);
 
 // Returns the text before the first character of `delimiters` and moves `cursor` past that delimiter.
 // When no delimiter is left, returns the whole rest and leaves `cursor` empty.

@@ -7,12 +7,6 @@
 #include "wren/helpers/TextCursor.h"
 
 namespace algorithm {
-namespace {
-
-constexpr std::size_t kMaxLogText = 5000;
-
-} // namespace
-
 GPSSensorData::GPSSensorData() : location(settings::GPS) { clear(); }
 
 void GPSSensorData::clear() {
@@ -29,7 +23,7 @@ std::string GPSSensorData::toStringLog() const {
 }
 
 GPSSensorData GPSSensorData::parseFromLogString(const std::string &text) {
-  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  std::string_view cursor = helpers::logTextWindow(text);
   return parseFromLogString(cursor);
 }
 

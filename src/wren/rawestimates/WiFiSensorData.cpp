@@ -10,8 +10,6 @@
 namespace algorithm {
 namespace {
 
-constexpr std::size_t kMaxLogText = 5000;
-
 void skip(std::string_view &cursor, std::size_t count) {
   cursor.remove_prefix(std::min(count, cursor.size()));
 }
@@ -36,7 +34,7 @@ std::string WiFiSensorData::toStringLog() const {
 }
 
 WiFiSensorData WiFiSensorData::parseFromLogString(const std::string &text) {
-  std::string_view cursor = std::string_view(text).substr(0, kMaxLogText);
+  std::string_view cursor = helpers::logTextWindow(text);
   return parseFromLogString(cursor);
 }
 
