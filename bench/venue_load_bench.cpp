@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -125,8 +126,8 @@ const std::string &referenceFile() {
   static const struct File {
     std::string path;
     File() {
-      char name[] = "/tmp/venue_load_bench_XXXXXX";
-      const int fd = mkstemp(name);
+      std::string name = (std::filesystem::temp_directory_path() / "venue_load_bench_XXXXXX").string();
+      const int fd = mkstemp(name.data());
       if (fd < 0) {
         std::abort();
       }
