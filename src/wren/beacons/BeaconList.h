@@ -13,7 +13,7 @@ namespace algorithm::beacons {
 class BeaconReading;
 
 // A working collection of registered beacons. It points to specs that others own and never frees
-// them. Filled through addBeacon it holds each beacon once (the first spec added wins).
+// them. Filled through addBeacon it holds each beacon once (the first one added wins).
 class BeaconList {
 public:
   using Storage = std::vector<BeaconSpec *>;
@@ -24,8 +24,8 @@ public:
   explicit BeaconList(const BeaconList *other);
   explicit BeaconList(const std::vector<BeaconSpec *> *specs);
 
-  // Appends the spec unless one with an equal identification is listed already; the rejected spec
-  // stays with its owner. A null spec is ignored.
+  // Appends the beacon unless one with an equal identification is listed already; a refused beacon
+  // stays with its owner. A null pointer is ignored.
   void addBeacon(BeaconSpec *spec);
   void addPortalBeacons(const BeaconList *other);
   // Floor -1 adds nothing.
@@ -33,12 +33,12 @@ public:
   void addAllBeacons(const BeaconList *other);
   // Keeps, in order, only the specs of that floor.
   void removeOtherFloorBeacons(std::int64_t floorId);
-  // Adds to `out` every spec of the floor (any floor for -1) no farther than `radius` metres from
+  // Adds to `out` every registered beacon of the floor (any floor for -1) no farther than `radius` metres from
   // `location`.
   void collectBeaconSpecs(BeaconList &out, std::int64_t floorId, const graph::IndoorLocation &location,
                           float radius) const;
 
-  // The first matching spec, or null.
+  // The first matching beacon, or null.
   BeaconSpec *findBeaconSpec(const BeaconIdentification &identification) const;
   BeaconSpec *findBeaconSpec(const BeaconReading &reading) const;
   BeaconSpec *findBeaconSpec(const BeaconReading *reading) const;
@@ -47,9 +47,9 @@ public:
   BeaconSpec *findBeaconSpec(const std::string &name) const;
   bool isBeaconIDInList(const BeaconIdentification &identification) const;
 
-  // Writes the count and every spec's text to the diagnostic output; the label is not printed.
+  // Writes the count and every beacon's text to the diagnostic output; the label is not printed.
   void log(const std::string &label) const;
-  // Reports on the diagnostic output every spec that repeats the identification of an earlier one.
+  // Reports on the diagnostic output every beacon that repeats the identification of an earlier one.
   void checkBeacons() const;
 
   std::size_t size() const { return specs_.size(); }
@@ -63,7 +63,7 @@ private:
   void reindex();
 
   Storage specs_;
-  // The first listed spec of each identification, so that lookups and addBeacon stay constant time.
+  // The first listed beacon of each identification, so that lookups and addBeacon stay constant time.
   // Listed specs must keep their identification while they are listed.
   std::unordered_map<BeaconIdentification, BeaconSpec *> firstByIdentification_;
 };

@@ -78,7 +78,7 @@ TEST(BeaconList, LookupsFindTheFirstOfTheDuplicatesKeptByCopying) {
   EXPECT_EQ(fromList.findBeaconSpec(a.identification), &b);
   EXPECT_EQ(fromVector.findBeaconSpec(a.identification), &a);
   helpers::DiagnosticCapture capture;
-  fromList.checkBeacons(); // the same spec twice is no duplicate
+  fromList.checkBeacons(); // the same beacon object twice is no duplicate
   EXPECT_EQ(capture.text(), "");
 }
 

@@ -226,7 +226,7 @@ ParsedBeacons Parser::parseBeaconJSON(const std::string &json, beacons::BeaconFa
         GetIntIfMember(element, "id", 0), GetFloatIfMember(element, "deploymentHeight", 0.0f), location,
         family, name, identification, GetFloatIfMember(element, "avgRSSIAtOneMeter", 0.0f),
         GetFloatIfMember(element, "attenuation", 0.0f), GetBoolIfMember(element, "isPortal", false));
-    // The list refuses a beacon it already holds; the refused spec is dropped here.
+    // The list refuses a beacon it already holds; the refused one is dropped here.
     const std::size_t before = parsed.list.size();
     parsed.list.addBeacon(spec.get());
     if (parsed.list.size() != before) {

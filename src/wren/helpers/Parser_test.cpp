@@ -154,7 +154,7 @@ TEST(ParserBeacons, FamilyIsFoundByTheUuidAsWritten) {
 }
 
 TEST(ParserBeacons, MandatoryMajorRaisesAndLeaksNothing) {
-  // Each document first builds a good spec, then fails; the sanitizer build checks for leaks.
+  // Each document first builds a good beacon, then fails; the sanitizer build checks for leaks.
   for (const char *bad : {R"({"major": true, "minor": 1})", R"({"minor": 1})", R"({"major": 1.5})",
                           R"({"major": null})", R"({"major": 5000000000})", R"(7)", R"("text")"}) {
     const std::string json =
