@@ -36,74 +36,68 @@ constexpr const char *kUuid = "5A4BCFCE-174E-4BAC-A814-092E77F6B7E5";
 
 std::string coordinate(double base, int step) { return formatFixed(base + step * 1e-6, 7); }
 
-const std::string &nodesText() {
-  static const std::string text = [] {
-    std::string json = "{\"data\": [\n";
-    for (int i = 0; i < kNodes; ++i) {
-      const int floor = i % kFloors;
-      json += std::string(i ? ",\n" : "") + "{\"id\": " + std::to_string(i + 1) + ", \"name\": \"N" +
-              std::to_string(i + 1) + "\", \"description\": \"corridor\", \"portalId\": \"" +
-              (i % 100 == 0 ? "P" + std::to_string(i / 100) : std::string()) +
-              "\", \"location\": {\"latitude\": " + coordinate(52.5, i) +
-              ", \"longitude\": " + coordinate(13.4, i) + "}, \"floorId\": " + std::to_string(100 + floor) +
-              ", \"level\": " + std::to_string(floor) + "}";
+// A venue document: the root's "data" array of `count` elements, one a line.
+template <typename Element> std::string dataDocument(int count, Element element) {
+  std::string json = "{\"data\": [\n";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) {
+      json += ",\n";
     }
-    return json + "\n]}";
-  }();
+    json += element(i);
+  }
+  return json + "\n]}";
+}
+
+const std::string &nodesText() {
+  static const std::string text = dataDocument(kNodes, [](int i) {
+    const int floor = i % kFloors;
+    return "{\"id\": " + std::to_string(i + 1) + ", \"name\": \"N" + std::to_string(i + 1) +
+           "\", \"description\": \"corridor\", \"portalId\": \"" +
+           (i % 100 == 0 ? "P" + std::to_string(i / 100) : std::string()) +
+           "\", \"location\": {\"latitude\": " + coordinate(52.5, i) +
+           ", \"longitude\": " + coordinate(13.4, i) + "}, \"floorId\": " + std::to_string(100 + floor) +
+           ", \"level\": " + std::to_string(floor) + "}";
+  });
   return text;
 }
 
 const std::string &edgesText() {
-  static const std::string text = [] {
-    std::string json = "{\"data\": [\n";
-    for (int i = 0; i < kEdges; ++i) {
-      // Chains within a floor, then cross links further along the same floor.
-      const int start = i % (kNodes - kFloors);
-      const int end = i < kNodes - kFloors ? start + kFloors : (start + 3 * kFloors) % kNodes;
-      json += std::string(i ? ",\n" : "") + "{\"id\": " + std::to_string(i + 1) +
-              ", \"startPointId\": " + std::to_string(start + 1) +
-              ", \"endPointId\": " + std::to_string(end + 1) +
-              ", \"floorId\": " + std::to_string(100 + start % kFloors) + "}";
-    }
-    return json + "\n]}";
-  }();
+  static const std::string text = dataDocument(kEdges, [](int i) {
+    // Chains within a floor, then cross links further along the same floor.
+    const int start = i % (kNodes - kFloors);
+    const int end = i < kNodes - kFloors ? start + kFloors : (start + 3 * kFloors) % kNodes;
+    return "{\"id\": " + std::to_string(i + 1) + ", \"startPointId\": " + std::to_string(start + 1) +
+           ", \"endPointId\": " + std::to_string(end + 1) +
+           ", \"floorId\": " + std::to_string(100 + start % kFloors) + "}";
+  });
   return text;
 }
 
 const std::string &beaconsText() {
-  static const std::string text = [] {
-    std::string json = "{\"data\": [\n";
-    for (int i = 0; i < kBeacons; ++i) {
-      json +=
-          std::string(i ? ",\n" : "") + "{\"uuid\": \"" + kUuid +
-          "\", \"major\": " + std::to_string(100 + i / 100) + ", \"minor\": " + std::to_string(i) +
-          ", \"id\": " + std::to_string(1000 + i) + ", \"name\": \"B" + std::to_string(i) +
-          "\", \"latitude\": " + coordinate(52.5, i * 7) + ", \"longitude\": " + coordinate(13.4, i * 7) +
-          ", \"floorId\": " + std::to_string(100 + i % kFloors) +
-          ", \"floorLevel\": " + std::to_string(i % kFloors) +
-          ", \"avgRSSIAtOneMeter\": -59, \"deploymentHeight\": 2.5, \"attenuation\": 2.0, \"isPortal\": " +
-          (i % 50 == 0 ? "true" : "false") + "}";
-    }
-    return json + "\n]}";
-  }();
+  static const std::string text = dataDocument(kBeacons, [](int i) {
+    return std::string("{\"uuid\": \"") + kUuid + "\", \"major\": " + std::to_string(100 + i / 100) +
+           ", \"minor\": " + std::to_string(i) + ", \"id\": " + std::to_string(1000 + i) + ", \"name\": \"B" +
+           std::to_string(i) + "\", \"latitude\": " + coordinate(52.5, i * 7) +
+           ", \"longitude\": " + coordinate(13.4, i * 7) +
+           ", \"floorId\": " + std::to_string(100 + i % kFloors) +
+           ", \"floorLevel\": " + std::to_string(i % kFloors) +
+           ", \"avgRSSIAtOneMeter\": -59, \"deploymentHeight\": 2.5, \"attenuation\": 2.0, \"isPortal\": " +
+           (i % 50 == 0 ? "true" : "false") + "}";
+  });
   return text;
 }
 
 const std::string &referenceText() {
-  static const std::string text = [] {
-    std::string json = "{\"data\": [\n";
-    for (int i = 0; i < kReadings; ++i) {
-      const int point = i / kReadingsPerPoint;
-      const int beacon = (point + i % kReadingsPerPoint) % kBeacons;
-      json += std::string(i ? ",\n" : "") + "{\"rssi\": " + std::to_string(-50 - i % 45) +
-              ", \"heading\": " + std::to_string((point * 90) % 360) +
-              ", \"chirpCount\": " + std::to_string(5 + i % 7) + ", \"beaconId\": \"" + kUuid + "." +
-              std::to_string(100 + beacon / 100) + "." + std::to_string(beacon) +
-              "\", \"location\": {\"latitude\": " + coordinate(52.5, point) +
-              ", \"longitude\": " + coordinate(13.4, point) + "}}";
-    }
-    return json + "\n]}";
-  }();
+  static const std::string text = dataDocument(kReadings, [](int i) {
+    const int point = i / kReadingsPerPoint;
+    const int beacon = (point + i % kReadingsPerPoint) % kBeacons;
+    return "{\"rssi\": " + std::to_string(-50 - i % 45) +
+           ", \"heading\": " + std::to_string((point * 90) % 360) +
+           ", \"chirpCount\": " + std::to_string(5 + i % 7) + ", \"beaconId\": \"" + kUuid + "." +
+           std::to_string(100 + beacon / 100) + "." + std::to_string(beacon) +
+           "\", \"location\": {\"latitude\": " + coordinate(52.5, point) +
+           ", \"longitude\": " + coordinate(13.4, point) + "}}";
+  });
   return text;
 }
 

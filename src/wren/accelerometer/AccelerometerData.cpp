@@ -1,6 +1,5 @@
 #include "wren/accelerometer/AccelerometerData.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "wren/helpers/Clock.h"
@@ -12,19 +11,24 @@
 namespace algorithm::accelerometer {
 namespace {
 
+// The four-letter log tokens of the motions; any other motion is written as "UNKN".
+struct MotionToken {
+  settings::MotionType motion;
+  const char *token;
+};
+
+constexpr MotionToken kMotionTokens[] = {{settings::MT_UNINITIALIZED, "UNIN"},
+                                         {settings::MT_STATIONARY, "STAY"},
+                                         {settings::MT_WALKING, "WALK"},
+                                         {settings::MT_LOCKED_STATIONARY, "LKST"}};
+
 const char *motionToken(settings::MotionType motion) {
-  switch (motion) {
-  case settings::MT_UNINITIALIZED:
-    return "UNIN";
-  case settings::MT_STATIONARY:
-    return "STAY";
-  case settings::MT_WALKING:
-    return "WALK";
-  case settings::MT_LOCKED_STATIONARY:
-    return "LKST";
-  default:
-    return "UNKN";
+  for (const MotionToken &entry : kMotionTokens) {
+    if (entry.motion == motion) {
+      return entry.token;
+    }
   }
+  return "UNKN";
 }
 
 } // namespace
@@ -57,16 +61,15 @@ AccelerometerData AccelerometerData::parseFromLogString(const std::string &text)
 }
 
 AccelerometerData AccelerometerData::parseFromLogString(std::string_view &cursor) {
+  // Every number, the time stamp included, stays 0: the log keeps its own time.
   AccelerometerData data;
-  data.clear(settings::MT_UNINITIALIZED);
-  cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
+  data.motion = settings::MT_UNINITIALIZED;
+  helpers::skipCharacters(cursor, 1);
   if (const auto token = helpers::takeField(cursor, ",")) {
-    if (*token == "WALK") {
-      data.motion = settings::MT_WALKING;
-    } else if (*token == "STAY") {
-      data.motion = settings::MT_STATIONARY;
-    } else if (*token == "LKST") {
-      data.motion = settings::MT_LOCKED_STATIONARY;
+    for (const MotionToken &entry : kMotionTokens) {
+      if (*token == entry.token) {
+        data.motion = entry.motion;
+      }
     }
   }
   if (const auto token = helpers::takeField(cursor, ",")) {
@@ -75,8 +78,6 @@ AccelerometerData AccelerometerData::parseFromLogString(std::string_view &cursor
   if (const auto token = helpers::takeField(cursor, "]")) {
     data.speedMetersPerAlgo = helpers::readDouble(*token);
   }
-  data.computedMarkovResult = 0;
-  data.timestamp = 0;
   return data;
 }
 

@@ -8,12 +8,6 @@
 namespace algorithm::beacons {
 namespace {
 
-// Base 0 as strtol reads it (decimal, 0x hexadecimal, leading-0 octal; 0 when not numeric), cut to
-// 16 bits.
-std::uint16_t idNumber(const std::string &text) {
-  return static_cast<std::uint16_t>(std::strtol(text.c_str(), nullptr, 0));
-}
-
 std::string hexId(std::uint16_t id) {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string text = "0x0000";
@@ -25,6 +19,10 @@ std::string hexId(std::uint16_t id) {
 }
 
 } // namespace
+
+std::uint16_t BeaconIdentification::idNumber(const std::string &text) {
+  return static_cast<std::uint16_t>(std::strtol(text.c_str(), nullptr, 0));
+}
 
 BeaconIdentification::BeaconIdentification(const std::string &uuid, std::string id2, std::string id3)
     : uuid_(helpers::StringToUpper(uuid)), id2_(std::move(id2)), id3_(std::move(id3)),

@@ -18,6 +18,10 @@ public:
   // The ids are stored as "0x%04X" texts.
   BeaconIdentification(const std::string &uuid, std::uint16_t id2, std::uint16_t id3);
 
+  // An id text as a number: read like strtol in base 0 (decimal, 0x hexadecimal, leading-0 octal; 0
+  // when not numeric), cut to 16 bits.
+  static std::uint16_t idNumber(const std::string &text);
+
   void clear();
 
   const std::string &getUuid() const { return uuid_; }

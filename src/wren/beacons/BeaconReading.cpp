@@ -8,11 +8,9 @@
 namespace algorithm::beacons {
 namespace {
 
-// Like strtok: skips a run of delimiters, then takes the text up to the next one and steps over it.
+// Like strtok: a run of delimiters counts as one; a field past the end of the text is empty.
 std::string_view nextField(std::string_view &cursor, std::string_view delimiters) {
-  const std::size_t start = cursor.find_first_not_of(delimiters);
-  cursor.remove_prefix(start == std::string_view::npos ? cursor.size() : start);
-  return helpers::takeToken(cursor, delimiters);
+  return helpers::takeField(cursor, delimiters).value_or(std::string_view());
 }
 
 } // namespace

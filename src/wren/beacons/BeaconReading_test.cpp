@@ -8,6 +8,7 @@
 
 #include "wren/helpers/Clock.h"
 #include "wren/settings/Settings.h"
+#include "wrentest/PrefixParsing.h"
 
 namespace algorithm::beacons {
 namespace {
@@ -168,9 +169,7 @@ TEST(BeaconReadingLog, ShortTextsGiveWhatCouldBeRead) {
       {"(,,,,,", "", "", "", 0, 0},
   };
   for (const ShortTextCase &c : cases) {
-    // A copy of exactly the text's bytes, so a read past the end shows under the sanitizers.
-    const std::string text(c.text.begin(), c.text.end());
-    const auto parsed = BeaconReading::parseFromLogString(text);
+    const auto parsed = BeaconReading::parseFromLogString(c.text);
     ASSERT_NE(parsed, nullptr) << c.text;
     EXPECT_EQ(parsed->identification.getUuid(), c.uuid) << c.text;
     EXPECT_EQ(parsed->identification.getId2(), c.id2) << c.text;
@@ -178,6 +177,10 @@ TEST(BeaconReadingLog, ShortTextsGiveWhatCouldBeRead) {
     EXPECT_FLOAT_EQ(parsed->rssi, c.rssi) << c.text;
     EXPECT_FLOAT_EQ(parsed->chirpsPerSecond, c.chirpsPerSecond) << c.text;
   }
+}
+
+TEST(BeaconReadingLog, EveryPrefixIsReadInBounds) {
+  wrentest::expectEveryPrefixParsesInBounds<BeaconReading>("(abc,1,2,-70|3)\t");
 }
 
 TEST(BeaconReadingLog, CursorStopsAfterEachReading) {

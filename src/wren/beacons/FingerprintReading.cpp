@@ -34,11 +34,6 @@ std::vector<std::string> splitAt(const std::string &text, char delimiter) {
 // Reals read leniently in the C locale: text that is not a number gives 0.
 double real(const std::string &field) { return helpers::readDouble(field); }
 
-// Beacon ids accept decimal, 0x hexadecimal and leading-zero octal; they are 16-bit numbers.
-std::uint16_t beaconId(const std::string &field) {
-  return static_cast<std::uint16_t>(std::strtoll(field.c_str(), nullptr, 0));
-}
-
 std::int64_t count(const std::string &field) { return std::strtoll(field.c_str(), nullptr, 10); }
 
 } // namespace
@@ -101,8 +96,8 @@ void FingerprintReading::parseLine(const std::string &line) {
     chirpCount = count(fields[2]);
     const std::vector<std::string> ids = splitAt(fields[3], '.');
     uuid = ids[0];
-    major = ids.size() > 1 ? beaconId(ids[1]) : 0;
-    minor = ids.size() > 2 ? beaconId(ids[2]) : 0;
+    major = ids.size() > 1 ? BeaconIdentification::idNumber(ids[1]) : 0;
+    minor = ids.size() > 2 ? BeaconIdentification::idNumber(ids[2]) : 0;
     latitude = real(fields[4]);
     longitude = real(fields[5]);
     break;
@@ -115,8 +110,8 @@ void FingerprintReading::parseLine(const std::string &line) {
     longitude = real(fields[first + 1]);
     heading = real(fields[first + 2]);
     uuid = fields[first + 3];
-    major = beaconId(fields[first + 4]);
-    minor = beaconId(fields[first + 5]);
+    major = BeaconIdentification::idNumber(fields[first + 4]);
+    minor = BeaconIdentification::idNumber(fields[first + 5]);
     rssi = static_cast<float>(real(fields[first + 6]));
     auxValue = static_cast<float>(real(fields[first + 7]));
     break;

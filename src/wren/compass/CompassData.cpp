@@ -1,6 +1,5 @@
 #include "wren/compass/CompassData.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "wren/helpers/Angles.h"
@@ -41,7 +40,7 @@ CompassData CompassData::parseFromLogString(const std::string &text) {
 
 CompassData CompassData::parseFromLogString(std::string_view &cursor) {
   CompassData data;
-  cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
+  helpers::skipCharacters(cursor, 1);
   if (const auto token = helpers::takeField(cursor, ",")) {
     data.compassHeadingRaw = helpers::readDouble(*token);
   }

@@ -163,11 +163,9 @@ float Graph::findHeadingOfNode(const Node *node) const {
     return -1.0f;
   }
   for (const Edge *edge : edges) {
-    if (*node == edge->startNode) {
-      return static_cast<float>(edge->headings[1]);
-    }
-    if (*node == edge->endNode) {
-      return static_cast<float>(edge->headings[0]);
+    // Edge headings lie in [0, 360), so -1 only means the edge does not touch the node.
+    if (const float heading = findHeadingOfNodeOnEdge(node, edge); heading != -1.0f) {
+      return heading;
     }
   }
   return -1.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "wren/helpers/Angles.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/Geometry.h"
 #include "wren/helpers/NameTables.h"
@@ -15,7 +16,6 @@
 namespace algorithm::graph {
 namespace {
 
-constexpr double kUnknownHeading = -999;
 constexpr double kNoTimeAge = 999;
 constexpr double kFreshAge = 4.1;
 bool hasCoordinates(double latitude, double longitude) {
@@ -84,7 +84,7 @@ void IndoorLocation::clear(settings::EstimatedLocationProviderType provider, con
   timestamp = helpers::doubletime();
   this->provider = provider;
   previousValidTime = 0;
-  heading = kUnknownHeading;
+  heading = helpers::ANGLE_UNKNOWN;
   this->description = description;
   score = 0;
   ageLimit = 0;
@@ -152,7 +152,7 @@ std::string IndoorLocation::toString(const IndoorLocation &reference) const {
     text += helpers::formatSignificant(value, 4);
     text += ',';
   }
-  if (heading == kUnknownHeading) {
+  if (heading == helpers::ANGLE_UNKNOWN) {
     text += "ANGLE_UNKNOWN,";
   } else {
     text += helpers::formatSignificant(heading, 4);

@@ -1,6 +1,5 @@
 #include "wren/gyroscope/GyroNotification.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -78,7 +77,7 @@ GyroNotification GyroNotification::parseFromLogString(const std::string &text) {
 
 GyroNotification GyroNotification::parseFromLogString(std::string_view &cursor) {
   GyroNotification data;
-  cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
+  helpers::skipCharacters(cursor, 1);
   if (const auto token = helpers::takeField(cursor, ",")) {
     data.type = static_cast<NOTIFICATION_TYPE>(helpers::readInteger(*token));
   }

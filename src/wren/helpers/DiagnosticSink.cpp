@@ -15,24 +15,22 @@ std::mutex &sinkMutex() {
 
 std::ostream *currentStream = &std::cout;
 
-} // namespace
-
-void diagnosticWrite(std::string_view text) {
+void writeToSink(std::string_view text, bool endLine) {
   std::lock_guard lock(sinkMutex());
   if (currentStream != nullptr) {
     currentStream->write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (endLine) {
+      currentStream->put('\n');
+    }
     currentStream->flush();
   }
 }
 
-void diagnosticLine(std::string_view line) {
-  std::lock_guard lock(sinkMutex());
-  if (currentStream != nullptr) {
-    currentStream->write(line.data(), static_cast<std::streamsize>(line.size()));
-    currentStream->put('\n');
-    currentStream->flush();
-  }
-}
+} // namespace
+
+void diagnosticWrite(std::string_view text) { writeToSink(text, false); }
+
+void diagnosticLine(std::string_view line) { writeToSink(line, true); }
 
 std::ostream *setDiagnosticStream(std::ostream *stream) {
   std::lock_guard lock(sinkMutex());

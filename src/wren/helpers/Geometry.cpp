@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "wren/helpers/Angles.h"
 #include "wren/helpers/Clock.h"
 
 namespace algorithm::helpers {
@@ -56,29 +57,21 @@ double computeDistance3D(const graph::IndoorLocation &a, const graph::IndoorLoca
 }
 
 double directionBetweenTwoPoints(const graph::IndoorLocation &a, const graph::IndoorLocation &b) {
-  double bearing = bearingRadians(a.latitude * kToRadians, a.longitude * kToRadians, b.latitude * kToRadians,
-                                  b.longitude * kToRadians) *
-                   kToDegrees;
-  if (bearing < 0) {
-    bearing += 360;
-  }
-  if (bearing >= 360) {
-    bearing -= 360;
-  }
-  return bearing;
+  return normalizeHeading(bearingRadians(a.latitude * kToRadians, a.longitude * kToRadians,
+                                         b.latitude * kToRadians, b.longitude * kToRadians) *
+                          kToDegrees);
 }
 
 graph::IndoorLocation moveTo(const graph::IndoorLocation &from, const graph::IndoorLocation &to,
                              double step) {
   graph::IndoorLocation result = to;
-  if (step > computeDistance2D(from, to)) {
-    result.timestamp = doubletime();
-    return result;
+  const bool reachesTo = step > computeDistance2D(from, to);
+  if (!reachesTo) {
+    const graph::IndoorLocation moved =
+        destination(from, directionBetweenTwoPoints(from, to) * kToRadians, step);
+    result.latitude = moved.latitude;
+    result.longitude = moved.longitude;
   }
-  const graph::IndoorLocation moved =
-      destination(from, directionBetweenTwoPoints(from, to) * kToRadians, step);
-  result.latitude = moved.latitude;
-  result.longitude = moved.longitude;
   result.timestamp = doubletime();
   return result;
 }

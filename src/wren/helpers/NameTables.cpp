@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "wren/helpers/TextHelpers.h"
+
 namespace algorithm::helpers {
 
 using namespace settings;
@@ -87,22 +89,6 @@ std::string indexName(int value, std::span<const std::string_view> table, bool b
   return text;
 }
 
-// "0x%04X" without going through the locale-dependent printf family.
-void appendHex(std::string &text, unsigned value) {
-  constexpr char digits[] = "0123456789ABCDEF";
-  char buffer[2 * sizeof(unsigned)];
-  std::size_t length = 0;
-  do {
-    buffer[length++] = digits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  text += "0x";
-  text.append(length < 4 ? 4 - length : 0, '0');
-  while (length > 0) {
-    text += buffer[--length];
-  }
-}
-
 } // namespace
 
 int lookupTable(std::string_view text, std::span<const std::string_view> table) {
@@ -142,7 +128,7 @@ std::string decodeBitmapTable(int mask, std::span<const BitmapDecodeData> table,
       text += ',';
     }
     text += kUnknownPrefix;
-    appendHex(text, rest);
+    text += toHexString(static_cast<int>(rest));
     written = true;
   }
   if (!written) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -74,6 +73,13 @@ template <typename Integer> bool readIntegral(const Value &value, Integer &out) 
   return true;
 }
 
+// The member's integral value (see readIntegral), or the fallback.
+template <typename Integer> Integer integralMember(const Value &object, const char *name, Integer fallback) {
+  const Value *value = findMember(object, name);
+  Integer result = fallback;
+  return value != nullptr && readIntegral(*value, result) ? result : fallback;
+}
+
 std::string textOf(const Value &value) { return std::string(value.GetString(), value.GetStringLength()); }
 
 // Latitude and longitude of the element's "location"; false when they are missing or not numbers.
@@ -92,12 +98,6 @@ bool readPosition(const Value &element, double &latitude, double &longitude) {
   return true;
 }
 
-std::uint16_t beaconId(std::string_view text) {
-  // strtol wants a terminated text; ids are short.
-  const std::string terminated(text);
-  return static_cast<std::uint16_t>(std::strtoll(terminated.c_str(), nullptr, 0));
-}
-
 // "UUID.major.minor"; false without the two full stops.
 bool splitBeaconId(std::string_view beaconIdText, std::string_view &uuid, std::uint16_t &major,
                    std::uint16_t &minor) {
@@ -110,8 +110,9 @@ bool splitBeaconId(std::string_view beaconIdText, std::string_view &uuid, std::u
     return false;
   }
   uuid = beaconIdText.substr(0, first);
-  major = beaconId(beaconIdText.substr(first + 1, second - first - 1));
-  minor = beaconId(beaconIdText.substr(second + 1));
+  major = beacons::BeaconIdentification::idNumber(
+      std::string(beaconIdText.substr(first + 1, second - first - 1)));
+  minor = beacons::BeaconIdentification::idNumber(std::string(beaconIdText.substr(second + 1)));
   return true;
 }
 
@@ -401,16 +402,12 @@ void Parser::dumpValue(const rapidjson::Value &object) {
 }
 
 int Parser::GetIntIfMember(const rapidjson::Value &object, const char *name, int defaultValue) {
-  const Value *value = findMember(object, name);
-  int result = defaultValue;
-  return value != nullptr && readIntegral(*value, result) ? result : defaultValue;
+  return integralMember(object, name, defaultValue);
 }
 
 std::int64_t Parser::GetLongIfMember(const rapidjson::Value &object, const char *name,
                                      std::int64_t defaultValue) {
-  const Value *value = findMember(object, name);
-  std::int64_t result = defaultValue;
-  return value != nullptr && readIntegral(*value, result) ? result : defaultValue;
+  return integralMember(object, name, defaultValue);
 }
 
 float Parser::GetFloatIfMember(const rapidjson::Value &object, const char *name, float defaultValue) {
@@ -447,26 +444,15 @@ void Parser::LoadStringIfMember(const rapidjson::Value &object, const char *name
 }
 
 void Parser::LoadLongIfMember(const rapidjson::Value &object, const char *name, std::int64_t &value) {
-  const Value *member = findMember(object, name);
-  std::int64_t result = 0;
-  if (member != nullptr && readIntegral(*member, result)) {
-    value = result;
-  }
+  value = integralMember(object, name, value);
 }
 
 void Parser::LoadIntIfMember(const rapidjson::Value &object, const char *name, int &value) {
-  const Value *member = findMember(object, name);
-  int result = 0;
-  if (member != nullptr && readIntegral(*member, result)) {
-    value = result;
-  }
+  value = integralMember(object, name, value);
 }
 
 void Parser::LoadFloatIfMember(const rapidjson::Value &object, const char *name, float &value) {
-  const Value *member = findMember(object, name);
-  if (member != nullptr && member->IsNumber()) {
-    value = member->GetFloat();
-  }
+  value = GetFloatIfMember(object, name, value);
 }
 
 void Parser::LoadFloorMapIfMember(const rapidjson::Value &object, const char *name, graph::FloorIDMap *map) {

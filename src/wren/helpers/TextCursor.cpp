@@ -51,6 +51,10 @@ std::optional<std::string_view> takeField(std::string_view &cursor, std::string_
   return takeToken(cursor, delimiters);
 }
 
+void skipCharacters(std::string_view &cursor, std::size_t count) {
+  cursor.remove_prefix(std::min(count, cursor.size()));
+}
+
 double readDouble(std::string_view text) {
   text = numberStart(text);
   double value = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ std::string_view takeToken(std::string_view &cursor, std::string_view delimiters
 // token up to the next delimiter is taken. Nothing once the text has ended, so a short text leaves the
 // fields it lacks at their defaults.
 std::optional<std::string_view> takeField(std::string_view &cursor, std::string_view delimiters);
+
+// Moves `cursor` past its first `count` characters, or to its end when it holds fewer.
+void skipCharacters(std::string_view &cursor, std::size_t count);
 
 // The decimal number at the start of `text` (after white space), or 0.
 double readDouble(std::string_view text);

@@ -15,13 +15,13 @@ namespace {
 constexpr double kMaxSeconds = 1e12;
 constexpr std::int64_t kMaxMilliseconds = 1'000'000'000'000;
 
+// Times that are not finite or lie beyond the bound read as 0.
+double boundedTime(double t) { return std::isfinite(t) && std::fabs(t) <= kMaxSeconds ? t : 0; }
+
 // Whole seconds and milliseconds of t, rounded to the nearest millisecond so that a text read back
 // gives the same millisecond; the remainder is never negative.
 void splitMilliseconds(double t, std::int64_t &seconds, int &milliseconds) {
-  if (!std::isfinite(t) || std::fabs(t) > kMaxSeconds) {
-    t = 0;
-  }
-  const auto total = static_cast<std::int64_t>(std::llround(t * 1000.0));
+  const auto total = static_cast<std::int64_t>(std::llround(boundedTime(t) * 1000.0));
   seconds = total / 1000;
   std::int64_t rest = total % 1000;
   if (rest < 0) {
@@ -77,12 +77,7 @@ std::string spanText(std::int64_t seconds) {
   return text;
 }
 
-std::int64_t wholeSeconds(double t) {
-  if (!std::isfinite(t) || std::fabs(t) > kMaxSeconds) {
-    return 0;
-  }
-  return static_cast<std::int64_t>(t);
-}
+std::int64_t wholeSeconds(double t) { return static_cast<std::int64_t>(boundedTime(t)); }
 
 } // namespace
 

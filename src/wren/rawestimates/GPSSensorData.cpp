@@ -1,6 +1,5 @@
 #include "wren/rawestimates/GPSSensorData.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "wren/helpers/NumberFormat.h"
@@ -40,7 +39,7 @@ GPSSensorData GPSSensorData::parseFromLogString(std::string_view &cursor) {
     }
   } else {
     data.horizontalAccuracy = data.location.confidenceFactor;
-    cursor.remove_prefix(std::min<std::size_t>(1, cursor.size()));
+    helpers::skipCharacters(cursor, 1);
   }
   return data;
 }

@@ -1,6 +1,5 @@
 #include "wren/rawestimates/WiFiSensorData.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "wren/helpers/NumberFormat.h"
@@ -8,14 +7,6 @@
 #include "wren/helpers/TimeText.h"
 
 namespace algorithm {
-namespace {
-
-void skip(std::string_view &cursor, std::size_t count) {
-  cursor.remove_prefix(std::min(count, cursor.size()));
-}
-
-} // namespace
-
 WiFiSensorData::WiFiSensorData() : location(settings::None) { clear(); }
 
 void WiFiSensorData::clear() {
@@ -42,11 +33,11 @@ WiFiSensorData WiFiSensorData::parseFromLogString(std::string_view &cursor) {
   WiFiSensorData data;
   // The texts are cut exactly at their closing quote: a cleared record's texts are empty and must stay
   // in place.
-  skip(cursor, 2);
+  helpers::skipCharacters(cursor, 2);
   data.firstText = helpers::takeToken(cursor, "'");
-  skip(cursor, 2);
+  helpers::skipCharacters(cursor, 2);
   data.secondText = helpers::takeToken(cursor, "'");
-  skip(cursor, 1);
+  helpers::skipCharacters(cursor, 1);
   data.location = graph::IndoorLocation::parseFromLogString(cursor);
   if (const auto token = helpers::takeField(cursor, ",")) {
     data.doubleValue = helpers::readDouble(*token);
