@@ -10,6 +10,7 @@
 
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/NumberFormat.h"
+#include "wrentest/PrefixParsing.h"
 #include "wrentest/ScopedTimeZone.h"
 
 namespace algorithm::graph {
@@ -214,6 +215,11 @@ TEST_F(IndoorLocationText, LogText) {
   EXPECT_EQ(location.toStringLog(), "[52.52000012,13.40500057,7,2,0.9,2.8,3,2026-01-15 12:34:56.123]");
   location.timestamp = 0;
   EXPECT_EQ(location.toStringLog(), "[52.52000012,13.40500057,7,2,0.9,2.8,3,empty]");
+}
+
+TEST_F(IndoorLocationText, EveryPrefixIsReadInBounds) {
+  wrentest::expectEveryPrefixParsesInBounds<IndoorLocation>(
+      "[52.52000012,13.40500057,7,2,0.9,2.8,3,2026-01-15 12:34:56.123]");
 }
 
 TEST_F(IndoorLocationText, LogTextRoundTrip) {

@@ -5,7 +5,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <locale>
+
+#include "wrentest/ScopedCommaLocale.h"
 
 namespace algorithm::helpers {
 namespace {
@@ -17,9 +18,9 @@ struct FormatCase {
 
 // The formatter must agree with printf in the "C" locale.
 TEST(NumberFormat, AgreesWithPrintfInTheClassicLocale) {
-  const FormatCase cases[] = {{0.0, 6},       {1.0, 6},      {-2.5, 3},         {47.1234567891, 10},
-                              {1e-7, 4},      {123456789, 4}, {0.1 + 0.2, 17},  {-0.0, 6},
-                              {9.99999, 3},   {1e300, 6},    {3.14159, 1},      {100.0, 0}};
+  const FormatCase cases[] = {{0.0, 6},     {1.0, 6},       {-2.5, 3},       {47.1234567891, 10},
+                              {1e-7, 4},    {123456789, 4}, {0.1 + 0.2, 17}, {-0.0, 6},
+                              {9.99999, 3}, {1e300, 6},     {3.14159, 1},    {100.0, 0}};
   for (const FormatCase &c : cases) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.*g", c.digits < 1 ? 1 : c.digits, c.value);
@@ -32,21 +33,14 @@ TEST(NumberFormat, AgreesWithPrintfInTheClassicLocale) {
   EXPECT_EQ(formatSignificant(INFINITY, 6), "inf");
 }
 
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
 TEST(NumberFormat, IgnoresTheHostLocale) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const wrentest::ScopedCommaLocale commaLocale;
   const bool cLocaleChanged = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
   EXPECT_EQ(formatSignificant(1234.5, 6), "1234.5");
   EXPECT_EQ(formatFixed(1234.5), "1234.500000");
   if (cLocaleChanged) {
     std::setlocale(LC_NUMERIC, "C");
   }
-  std::locale::global(previous);
 }
 
 } // namespace

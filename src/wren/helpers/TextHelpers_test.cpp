@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <locale>
 #include <string>
 
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/NumberFormat.h"
+#include "wrentest/ScopedCommaLocale.h"
 
 namespace algorithm::helpers {
 namespace {
@@ -33,16 +33,11 @@ TEST(TextHelpers, NumberTexts) {
   EXPECT_EQ(toHexString(static_cast<unsigned short>(0xBEEF)), "0xBEEF");
 }
 
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
 TEST(TextHelpers, NumberTextsIgnoreTheHostLocale) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const wrentest::ScopedCommaLocale commaLocale;
   EXPECT_EQ(toString(1.5, 3), "1.5");
   EXPECT_EQ(clampAndReason(1.5, EVAL_FALLING, 0, 3, "age"),
             "age: 0.500000 <= 0.000000 < 1.500000 < 3.000000");
-  std::locale::global(previous);
 }
 
 TEST(TextHelpers, Atob) {
