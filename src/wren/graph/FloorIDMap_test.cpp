@@ -163,107 +163,59 @@ TEST(FloorIDMapTest, ScorchRemovesOneEntry) {
 }
 
 TEST(FloorIDMapTest, MergeMatchesByFloorIdOrExactKey) {
+  struct Entry {
+    const char *key;
+    std::int64_t floorId;
+    std::int64_t level;
+    const char *comment;
+  };
   struct Case {
     const char *name;
-    std::vector<std::unique_ptr<FloorIDEntry>> (*existing)();
-    std::vector<std::unique_ptr<FloorIDEntry>> (*incoming)();
+    std::vector<Entry> existing;
+    std::vector<Entry> incoming;
     std::vector<std::string> want;
   };
-  using List = std::vector<std::unique_ptr<FloorIDEntry>>;
   const Case cases[] = {
       {"same floorId updates, non-empty texts and non-zero level win",
-       [] {
-         List l;
-         l.push_back(entryWith("12", 12, 3, "Old"));
-         return l;
-       },
-       [] {
-         List l;
-         l.push_back(entryWith("Level 12", 12, 0, "New"));
-         return l;
-       },
+       {{"12", 12, 3, "Old"}},
+       {{"Level 12", 12, 0, "New"}},
        {"'Level 12'->'',floorId=12,floorLevel=3,comment='New'"}},
       {"floorId match ignores the key",
-       [] {
-         List l;
-         l.push_back(entryWith("a", 5, 1, ""));
-         l.push_back(entryWith("b", 12, 1, ""));
-         return l;
-       },
-       [] {
-         List l;
-         l.push_back(entryWith("a", 12, 4, ""));
-         return l;
-       },
+       {{"a", 5, 1, ""}, {"b", 12, 1, ""}},
+       {{"a", 12, 4, ""}},
        {"'a'->'',floorId=5,floorLevel=1", "'a'->'',floorId=12,floorLevel=4"}},
       {"floorId 0 matches by exact key",
-       [] {
-         List l;
-         l.push_back(entryWith("North", 7, 1, ""));
-         return l;
-       },
-       [] {
-         List l;
-         l.push_back(entryWith("North", 0, 2, "n"));
-         return l;
-       },
+       {{"North", 7, 1, ""}},
+       {{"North", 0, 2, "n"}},
        {"'North'->'',floorId=0,floorLevel=2,comment='n'"}},
       {"floorId 0 with no such key is appended, even beside a floorId 0 entry",
-       [] {
-         List l;
-         l.push_back(entryWith("north", 0, 1, ""));
-         return l;
-       },
-       [] {
-         List l;
-         l.push_back(entryWith("North", 0, 2, ""));
-         return l;
-       },
+       {{"north", 0, 1, ""}},
+       {{"North", 0, 2, ""}},
        {"'north'->'',floorId=0,floorLevel=1", "'North'->'',floorId=0,floorLevel=2"}},
       {"-1 matches -1",
-       [] {
-         List l;
-         l.push_back(entryWith("x", -1, 0, ""));
-         return l;
-       },
-       [] {
-         List l;
-         l.push_back(entryWith("y", -1, 0, "c"));
-         return l;
-       },
+       {{"x", -1, 0, ""}},
+       {{"y", -1, 0, "c"}},
        {"'y'->'',FLOOR_ID_UNKNOWN,floorLevel=0,comment='c'"}},
       {"no floorId match is appended",
-       [] {
-         List l;
-         l.push_back(entryWith("12", 12, 0, ""));
-         return l;
-       },
-       [] {
-         List l;
-         l.push_back(entryWith("12", 13, 0, ""));
-         return l;
-       },
+       {{"12", 12, 0, ""}},
+       {{"12", 13, 0, ""}},
        {"'12'->'',floorId=12,floorLevel=0", "'12'->'',floorId=13,floorLevel=0"}},
       {"appended entries are found by later lookups",
-       [] { return List{}; },
-       [] {
-         List l;
-         l.push_back(entryWith("A", 9, 1, ""));
-         l.push_back(entryWith("B", 9, 0, "second"));
-         return l;
-       },
+       {},
+       {{"A", 9, 1, ""}, {"B", 9, 0, "second"}},
        {"'B'->'',floorId=9,floorLevel=1,comment='second'"}},
+  };
+  const auto fill = [](FloorIDMap &map, const std::vector<Entry> &entries) {
+    for (const Entry &e : entries) {
+      map.addFloorIdEntry(entryWith(e.key, e.floorId, e.level, e.comment));
+    }
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     FloorIDMap map;
-    for (auto &entry : c.existing()) {
-      map.addFloorIdEntry(std::move(entry));
-    }
+    fill(map, c.existing);
     FloorIDMap other;
-    for (auto &entry : c.incoming()) {
-      other.addFloorIdEntry(std::move(entry));
-    }
+    fill(other, c.incoming);
     const std::string otherBefore = other.toString("");
     map.addFloorIdEntries(other);
     EXPECT_EQ(texts(map), c.want);
