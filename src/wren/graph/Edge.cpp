@@ -16,9 +16,14 @@ void Edge::computeEdge() {
   const IndoorLocation &start = startNode->getLocation();
   const IndoorLocation &end = endNode->getLocation();
   length = helpers::computeDistance2D(start, end);
-  headings[0] = helpers::directionBetweenTwoPoints(start, end);
-  headings[1] = helpers::directionBetweenTwoPoints(end, start);
-  name = "(" + startNode->getName() + "," + endNode->getName() + ")";
+  const std::array<double, 2> directions = helpers::directionsBetweenTwoPoints(start, end);
+  headings[0] = directions[0];
+  headings[1] = directions[1];
+  const std::string &startName = startNode->getName();
+  const std::string &endName = endNode->getName();
+  name.clear();
+  name.reserve(startName.size() + endName.size() + 3);
+  name.append("(").append(startName).append(",").append(endName).append(")");
 }
 
 Node *Edge::getHeadingNode(double heading, float tolerance) const {

@@ -62,6 +62,22 @@ double directionBetweenTwoPoints(const graph::IndoorLocation &a, const graph::In
                           kToDegrees);
 }
 
+std::array<double, 2> directionsBetweenTwoPoints(const graph::IndoorLocation &a,
+                                                 const graph::IndoorLocation &b) {
+  const double p1 = a.latitude * kToRadians;
+  const double p2 = b.latitude * kToRadians;
+  const double dl = b.longitude * kToRadians - a.longitude * kToRadians;
+  const double sinP1 = std::sin(p1);
+  const double cosP1 = std::cos(p1);
+  const double sinP2 = std::sin(p2);
+  const double cosP2 = std::cos(p2);
+  // The way back crosses the same longitude difference the other way: sin changes sign, cos does not.
+  const double sinDl = std::sin(dl);
+  const double cosDl = std::cos(dl);
+  return {normalizeHeading(std::atan2(sinDl * cosP2, cosP1 * sinP2 - sinP1 * cosP2 * cosDl) * kToDegrees),
+          normalizeHeading(std::atan2(-sinDl * cosP1, cosP2 * sinP1 - sinP2 * cosP1 * cosDl) * kToDegrees)};
+}
+
 graph::IndoorLocation moveTo(const graph::IndoorLocation &from, const graph::IndoorLocation &to,
                              double step) {
   graph::IndoorLocation result = to;

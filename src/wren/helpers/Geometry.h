@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "wren/graph/IndoorLocation.h"
 
 namespace algorithm::helpers {
@@ -16,6 +18,10 @@ double computeDistance2D(const graph::IndoorLocation &a, const graph::IndoorLoca
 double computeDistance3D(const graph::IndoorLocation &a, const graph::IndoorLocation &b);
 // Initial bearing from a to b, degrees in [0, 360).
 double directionBetweenTwoPoints(const graph::IndoorLocation &a, const graph::IndoorLocation &b);
+// Both initial bearings, a to b and b to a, as directionBetweenTwoPoints gives them, sharing the
+// trigonometry of the two points (an edge of the route graph needs both).
+std::array<double, 2> directionsBetweenTwoPoints(const graph::IndoorLocation &a,
+                                                 const graph::IndoorLocation &b);
 
 // A copy of `to`, placed `step` metres from `from` toward `to` (at `to` when the step reaches it),
 // time stamped now.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 #include "wren/helpers/Clock.h"
 
@@ -78,6 +79,27 @@ TEST(Geometry, BearingOnKnownValues) {
     EXPECT_GE(bearing, 0);
     EXPECT_LT(bearing, 360);
   }
+}
+
+// The shared form must give exactly the bearings of the one-way form, both ways, so that an edge's
+// headings do not depend on how they were computed.
+TEST(Geometry, BothDirectionsAgreeExactlyWithTheOneWayBearing) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> latitude(-89.0, 89.0);
+  std::uniform_real_distribution<double> longitude(-180.0, 180.0);
+  std::uniform_real_distribution<double> nearby(-0.001, 0.001);
+  for (int i = 0; i < 20000; ++i) {
+    const graph::IndoorLocation a = at(latitude(random), longitude(random));
+    // Half the pairs are edge-sized, half span the globe.
+    const graph::IndoorLocation b = i % 2 == 0 ? at(a.latitude + nearby(random), a.longitude + nearby(random))
+                                               : at(latitude(random), longitude(random));
+    const std::array<double, 2> both = directionsBetweenTwoPoints(a, b);
+    ASSERT_EQ(both[0], directionBetweenTwoPoints(a, b)) << i;
+    ASSERT_EQ(both[1], directionBetweenTwoPoints(b, a)) << i;
+  }
+  const std::array<double, 2> eastAndBack = directionsBetweenTwoPoints(at(0, 10), at(0, 11));
+  EXPECT_DOUBLE_EQ(eastAndBack[0], 90);
+  EXPECT_DOUBLE_EQ(eastAndBack[1], 270);
 }
 
 TEST(Geometry, MoveToStepsAlongTheGreatCircle) {
