@@ -6,19 +6,6 @@
 #include "wren/helpers/TextHelpers.h"
 
 namespace algorithm::beacons {
-namespace {
-
-std::string hexId(std::uint16_t id) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string text = "0x0000";
-  for (int i = 5; i >= 2; --i) {
-    text[static_cast<std::size_t>(i)] = digits[id & 0xF];
-    id = static_cast<std::uint16_t>(id >> 4);
-  }
-  return text;
-}
-
-} // namespace
 
 std::uint16_t BeaconIdentification::idNumber(const std::string &text) {
   return static_cast<std::uint16_t>(std::strtol(text.c_str(), nullptr, 0));
@@ -29,7 +16,8 @@ BeaconIdentification::BeaconIdentification(const std::string &uuid, std::string 
       id2int_(idNumber(id2_)), id3int_(idNumber(id3_)) {}
 
 BeaconIdentification::BeaconIdentification(const std::string &uuid, std::uint16_t id2, std::uint16_t id3)
-    : uuid_(helpers::StringToUpper(uuid)), id2_(hexId(id2)), id3_(hexId(id3)), id2int_(id2), id3int_(id3) {}
+    : uuid_(helpers::StringToUpper(uuid)), id2_(helpers::toHexString(id2)), id3_(helpers::toHexString(id3)),
+      id2int_(id2), id3int_(id3) {}
 
 void BeaconIdentification::clear() { *this = BeaconIdentification(); }
 

@@ -1,30 +1,17 @@
 #include "wren/gyroscope/GyroNotification.h"
 
 #include <cmath>
-#include <iterator>
 #include <optional>
 
 #include "wren/helpers/Angles.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
+#include "wren/helpers/NameTables.h"
 #include "wren/helpers/NumberFormat.h"
 #include "wren/helpers/TextCursor.h"
 #include "wren/helpers/TimeText.h"
 
 namespace algorithm::gyroscope {
-namespace {
-
-// A type read from a log may be any number; only the known ones have a name.
-std::string typeName(NOTIFICATION_TYPE type) {
-  constexpr int known = static_cast<int>(std::size(NOTIFICATION_TYPEString)) - 1;
-  if (type >= 0 && type < known) {
-    return std::string(NOTIFICATION_TYPEString[type]);
-  }
-  return "UNKNOWN_" + std::to_string(static_cast<int>(type));
-}
-
-} // namespace
-
 GyroNotification::GyroNotification() : timestamp(helpers::doubletime()) {}
 
 void GyroNotification::fill(NOTIFICATION_TYPE newType, double newTimestamp, double newTurnAngleMeasured,
@@ -51,7 +38,8 @@ bool GyroNotification::isClear() const { return type == STANDING && confidenceFa
 bool GyroNotification::isSignificantGyroEvent() const { return std::fabs(turnAngleNormalized) > 1.0; }
 
 std::string GyroNotification::toString() const {
-  return typeName(type) + ",timestamp=" + helpers::toString_TimeStampMilli(timestamp) +
+  return helpers::decodeIndexTable(type, NOTIFICATION_TYPEString, false) +
+         ",timestamp=" + helpers::toString_TimeStampMilli(timestamp) +
          ",elapsedTime=" + helpers::toString_TimeSpanMilli(elapsedTime) + ",startHeading" +
          helpers::angleToString(startHeading) +
          ",turnAngleMeasured=" + helpers::angleToString(turnAngleMeasured) +

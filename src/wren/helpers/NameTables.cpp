@@ -69,9 +69,9 @@ static_assert(closedBitTable(DataFeedMap));
 
 constexpr std::string_view kUnknownPrefix = "UNKNOWN_";
 
-// Entry `value` of an index table. A value outside the table reads as "UNKNOWN_<value>" instead
-// of reaching past the closing entry.
-std::string indexName(int value, std::span<const std::string_view> table, bool brackets) {
+} // namespace
+
+std::string decodeIndexTable(int value, std::span<const std::string_view> table, bool brackets) {
   std::string text;
   if (brackets) {
     text += '[';
@@ -88,8 +88,6 @@ std::string indexName(int value, std::span<const std::string_view> table, bool b
   }
   return text;
 }
-
-} // namespace
 
 int lookupTable(std::string_view text, std::span<const std::string_view> table) {
   for (std::size_t i = 0; i < table.size() && !table[i].empty(); ++i) {
@@ -141,44 +139,48 @@ std::string decodeBitmapTable(int mask, std::span<const BitmapDecodeData> table,
 }
 
 std::string errorSeverityTypeToString(ErrorSeverityType value) {
-  return indexName(value, errorSeverityTypeMap, true);
+  return decodeIndexTable(value, errorSeverityTypeMap, true);
 }
-std::string errorCodeTypeToString(ErrorCodeType value) { return indexName(value, errorCodeTypeMap, false); }
+std::string errorCodeTypeToString(ErrorCodeType value) {
+  return decodeIndexTable(value, errorCodeTypeMap, false);
+}
 std::string beaconCoverageAreaStateTypeToString(BeaconCoverageAreaStateType value) {
-  return indexName(value, beaconCoverageAreaStateTypeMap, false);
+  return decodeIndexTable(value, beaconCoverageAreaStateTypeMap, false);
 }
-std::string resetTypeToString(ResetType value) { return indexName(value, resetTypeMap, true); }
+std::string resetTypeToString(ResetType value) { return decodeIndexTable(value, resetTypeMap, true); }
 std::string stationaryBehaviorTypeToString(StationaryBehaviorType value) {
-  return indexName(value, stationaryBehaviorTypeMap, true);
+  return decodeIndexTable(value, stationaryBehaviorTypeMap, true);
 }
 std::string environmentMotionTypeToString(EnvironmentMotionType value) {
-  return indexName(value, environmentMotionType, true);
+  return decodeIndexTable(value, environmentMotionType, true);
 }
 std::string environmentNavigationTypeToString(EnvironmentNavigationType value) {
-  return indexName(value, environmentNavigationType, true);
+  return decodeIndexTable(value, environmentNavigationType, true);
 }
 std::string environmentNavigationTypeToStringShort(EnvironmentNavigationType value, bool brackets) {
-  return indexName(value, environmentNavigationTypeShort, brackets);
+  return decodeIndexTable(value, environmentNavigationTypeShort, brackets);
 }
 std::string rawEstimateReturnTypeToString(RawEstimateReturnType value) {
-  return indexName(value, rawEstimateReturnTypeMap, true);
+  return decodeIndexTable(value, rawEstimateReturnTypeMap, true);
 }
 std::string deviceOrientationTypeToString(DeviceOrientationType value, bool brackets) {
-  return indexName(value, deviceOrientationTypeMap, brackets);
+  return decodeIndexTable(value, deviceOrientationTypeMap, brackets);
 }
 std::string telemetryDataTypeToString(TelemetryDataType value, bool brackets) {
-  return indexName(value, telemetryDataTypeMap, brackets);
+  return decodeIndexTable(value, telemetryDataTypeMap, brackets);
 }
 std::string berylChirpTransformationTypeToString(BerylChirpTransformationType value) {
-  return indexName(value, berylChirpTransformationTypeMap, true);
+  return decodeIndexTable(value, berylChirpTransformationTypeMap, true);
 }
 std::string elmProviderSelectionTypeToString(ElmProviderSelectionType value) {
-  return indexName(value, elmProviderSelectionTypeMap, true);
+  return decodeIndexTable(value, elmProviderSelectionTypeMap, true);
 }
-std::string ageLimitTypeToString(AgeLimitType value) { return indexName(value, ageLimitTypeMap, true); }
-std::string statusTypeToString(StatusType value) { return indexName(value, statusTypeMap, true); }
+std::string ageLimitTypeToString(AgeLimitType value) {
+  return decodeIndexTable(value, ageLimitTypeMap, true);
+}
+std::string statusTypeToString(StatusType value) { return decodeIndexTable(value, statusTypeMap, true); }
 std::string beaconProximityTypeToString(BeaconProximityType value) {
-  return indexName(value, beaconProximityTypeMap, true);
+  return decodeIndexTable(value, beaconProximityTypeMap, true);
 }
 
 std::string motionTypeToString(MotionType mask, bool brackets) {

@@ -169,6 +169,10 @@ inline constexpr BitmapDecodeData DataFeedMap[] = {{0x1, "FeedWithBeaconChirps"}
 // bracketed forms are never names.
 int lookupTable(std::string_view text, std::span<const std::string_view> table);
 
+// Text form of index `value`: its entry, or "UNKNOWN_" and the value for a value outside the table
+// (never past its closing empty text); in brackets when asked.
+std::string decodeIndexTable(int value, std::span<const std::string_view> table, bool brackets);
+
 // Text form of `mask`: the names of its bits in table order, joined by ",", then "UNKNOWN_0x%04X"
 // for bits the table does not name, or the empty-mask name when nothing was written.
 std::string decodeBitmapTable(int mask, std::span<const BitmapDecodeData> table, bool brackets);

@@ -52,9 +52,21 @@ std::string toString(unsigned long value) { return std::to_string(value); }
 std::string toString(bool value) { return value ? "true" : "false"; }
 
 std::string toHexString(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%04X", static_cast<unsigned int>(value));
-  return buffer;
+  // "0x%04X" by hand: beacon identifications print every id this way, so it stays off printf.
+  static constexpr char digits[] = "0123456789ABCDEF";
+  auto bits = static_cast<unsigned int>(value);
+  char reversed[2 * sizeof bits];
+  std::size_t count = 0;
+  do {
+    reversed[count++] = digits[bits & 0xF];
+    bits >>= 4;
+  } while (bits != 0);
+  std::string text = "0x";
+  text.append(count < 4 ? 4 - count : 0, '0');
+  while (count > 0) {
+    text += reversed[--count];
+  }
+  return text;
 }
 
 std::string toHexString(unsigned short value) { return toHexString(static_cast<int>(value)); }
