@@ -18,8 +18,8 @@
 #include "wren/graph/Graph.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/NumberFormat.h"
-#include "wren/helpers/Parser.h"
 #include "wren/settings/Settings.h"
+#include "wren/venue/Parser.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "wren/beacons/BeaconReading.h"
+#include "wren/graph/Geometry.h"
 #include "wren/helpers/DiagnosticSink.h"
-#include "wren/helpers/Geometry.h"
 
 namespace algorithm::beacons {
 

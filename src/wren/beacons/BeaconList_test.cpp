@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "wren/beacons/BeaconReading.h"
+#include "wren/graph/Geometry.h"
 #include "wren/helpers/DiagnosticSink.h"
-#include "wren/helpers/Geometry.h"
 
 namespace algorithm::beacons {
 namespace {

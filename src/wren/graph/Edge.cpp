@@ -1,8 +1,8 @@
 #include "wren/graph/Edge.h"
 
+#include "wren/graph/Geometry.h"
 #include "wren/graph/Node.h"
 #include "wren/helpers/Angles.h"
-#include "wren/helpers/Geometry.h"
 
 namespace algorithm::graph {
 

@@ -1,7 +1,7 @@
 #include "wren/graph/EstimatedEdgePosition.h"
 
-#include "wren/helpers/EdgeGeometry.h"
-#include "wren/helpers/Geometry.h"
+#include "wren/graph/EdgeGeometry.h"
+#include "wren/graph/Geometry.h"
 #include "wren/helpers/NumberFormat.h"
 #include "wren/settings/Settings.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "wren/graph/EstimatedEdgePositionList.h"
+#include "wren/graph/Geometry.h"
 #include "wren/graph/Graph.h"
 #include "wren/helpers/Clock.h"
-#include "wren/helpers/Geometry.h"
 #include "wren/settings/Settings.h"
 
 namespace algorithm::graph {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "wren/graph/Geometry.h"
 #include "wren/helpers/Angles.h"
 #include "wren/helpers/Clock.h"
-#include "wren/helpers/Geometry.h"
 #include "wren/helpers/NameTables.h"
 #include "wren/helpers/NumberFormat.h"
 #include "wren/helpers/TextCursor.h"

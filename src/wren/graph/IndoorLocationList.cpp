@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "wren/graph/Geometry.h"
 #include "wren/graph/IndoorLocationListCollection.h"
 #include "wren/helpers/Angles.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
-#include "wren/helpers/Geometry.h"
 #include "wren/helpers/NumberFormat.h"
 #include "wren/helpers/TextHelpers.h"
 #include "wren/helpers/TimeText.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "wren/graph/Geometry.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
-#include "wren/helpers/Geometry.h"
 
 namespace algorithm::graph {
 namespace {

@@ -1,4 +1,4 @@
-#include "wren/helpers/Parser.h"
+#include "wren/venue/Parser.h"
 
 #include <gtest/gtest.h>
 

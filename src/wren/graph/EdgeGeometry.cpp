@@ -1,10 +1,10 @@
-#include "wren/helpers/EdgeGeometry.h"
+#include "wren/graph/EdgeGeometry.h"
 
 #include <cmath>
 
+#include "wren/graph/Geometry.h"
 #include "wren/helpers/Angles.h"
 #include "wren/helpers/Clock.h"
-#include "wren/helpers/Geometry.h"
 #include "wren/settings/Settings.h"
 
 namespace algorithm::helpers {

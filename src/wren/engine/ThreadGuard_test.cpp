@@ -1,4 +1,4 @@
-#include "wren/helpers/ThreadGuard.h"
+#include "wren/engine/ThreadGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wren/helpers/Geometry.h"
+#include "wren/graph/Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "wren/helpers/EdgeGeometry.h"
+#include "wren/graph/EdgeGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include "wren/graph/Geometry.h"
 #include "wren/graph/Graph.h"
 #include "wren/helpers/Clock.h"
-#include "wren/helpers/Geometry.h"
 #include "wren/settings/Settings.h"
 
 namespace algorithm::helpers {

@@ -39,8 +39,8 @@ public:
   static void parseNodeJSON(const std::string &json, graph::Graph *graph);
   // One edge per element of "data"; prints the number of all edges.
   static void parseEdgeJSON(const std::string &json, graph::Graph *graph);
-  // One registered beacon per element, tied to its family by its uuid as written. A beacon listed twice is kept
-  // once (the first). Throws std::runtime_error when an element has no usable "major".
+  // One registered beacon per element, tied to its family by its uuid as written. A beacon listed twice is
+  // kept once (the first). Throws std::runtime_error when an element has no usable "major".
   static ParsedBeacons parseBeaconJSON(const std::string &json, beacons::BeaconFamilies *families);
 
   // Replace the list's buckets with the floor's reference: one owning bucket per run of readings at

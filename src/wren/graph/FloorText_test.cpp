@@ -1,4 +1,4 @@
-#include "wren/helpers/FloorText.h"
+#include "wren/graph/FloorText.h"
 
 #include <gtest/gtest.h>
 
