@@ -15,7 +15,9 @@ EstimatedLocationBase::EstimatedLocationBase(settings::EstimatedLocationProvider
 
 EstimatedLocationBase::~EstimatedLocationBase() = default;
 
-void EstimatedLocationBase::feedData(settings::DataFeedType, void *) { status = settings::STA_feedData; }
+void EstimatedLocationBase::feedData(settings::DataFeedType, const FeedPayload &) {
+  status = settings::STA_feedData;
+}
 
 void EstimatedLocationBase::reset(settings::ResetType type) {
   status = settings::STA_reset;

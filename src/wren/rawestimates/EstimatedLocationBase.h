@@ -4,6 +4,7 @@
 #include "wren/graph/IndoorLocation.h"
 #include "wren/gyroscope/GyroNotification.h"
 #include "wren/rawestimates/EstimatedLocationData.h"
+#include "wren/rawestimates/FeedPayload.h"
 #include "wren/settings/Enumerations.h"
 
 namespace algorithm::settings {
@@ -40,7 +41,7 @@ public:
   EstimatedLocationBase &operator=(const EstimatedLocationBase &) = delete;
 
   // Overriders call the base bodies first: they keep `status` and the bookkeeping above.
-  virtual void feedData(settings::DataFeedType type, void *data) = 0;
+  virtual void feedData(settings::DataFeedType type, const FeedPayload &data) = 0;
   virtual void reset(settings::ResetType type);
   virtual void setAccelData(const accelerometer::AccelerometerData &data);
   virtual void heartbeat(const gyroscope::GyroNotification &notification);

@@ -25,7 +25,7 @@ public:
     }
   }
 
-  void feedData(DataFeedType type, void *data) override {
+  void feedData(DataFeedType type, const FeedPayload &data) override {
     EstimatedLocationBase::feedData(type, data);
     lastFeed = type;
   }
@@ -86,7 +86,7 @@ TEST_F(EstimatedLocationBaseTest, WantedFeedMask) {
 TEST_F(EstimatedLocationBaseTest, FeedResetAndHeartbeatRecordTheirStatus) {
   ProbeMaster master(FeedWithCMX);
   EstimatedLocationBase &base = master;
-  base.feedData(FeedWithCMX, nullptr);
+  base.feedData(FeedWithCMX, FeedPayload{});
   EXPECT_EQ(master.status, STA_feedData);
   EXPECT_EQ(master.lastFeed, FeedWithCMX);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wren/rawestimates/FeedPayload.h"
 #include "wren/settings/Enumerations.h"
 
 namespace algorithm::settings {
@@ -22,7 +23,7 @@ public:
   SensorBase(const SensorBase &) = delete;
   SensorBase &operator=(const SensorBase &) = delete;
 
-  virtual void feedData(settings::DataFeedType type, void *data) = 0;
+  virtual void feedData(settings::DataFeedType type, const FeedPayload &data) = 0;
   // The base keeps nothing to reset.
   virtual void reset(settings::ResetType type);
 

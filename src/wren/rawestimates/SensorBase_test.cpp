@@ -23,7 +23,7 @@ public:
       *destroyed_ = true;
     }
   }
-  void feedData(DataFeedType type, void *) override { fed = fed | type; }
+  void feedData(DataFeedType type, const FeedPayload &) override { fed = fed | type; }
 
   int fed = FeedWithNone;
 
@@ -52,7 +52,7 @@ TEST(SensorBaseTest, WantedFeedMaskSelectsTheFeeds) {
 TEST(SensorBaseTest, BaseResetLeavesTheSensorAlone) {
   ProbeSensor sensor;
   SensorBase &base = sensor;
-  base.feedData(FeedWithCompassSensorData, nullptr);
+  base.feedData(FeedWithCompassSensorData, FeedPayload{});
   base.reset(RT_FULL);
   EXPECT_EQ(sensor.fed, FeedWithCompassSensorData);
   EXPECT_EQ(sensor.provider, Heading);
