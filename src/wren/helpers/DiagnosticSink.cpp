@@ -1,5 +1,6 @@
 #include "wren/helpers/DiagnosticSink.h"
 
+#include <atomic>
 #include <iostream>
 #include <mutex>
 
@@ -14,6 +15,8 @@ std::mutex &sinkMutex() {
 }
 
 std::ostream *currentStream = &std::cout;
+// Mirrors currentStream != nullptr, read without the lock on the hot path.
+std::atomic<bool> streamSet{true};
 
 void writeToSink(std::string_view text, bool endLine) {
   std::lock_guard lock(sinkMutex());
@@ -28,6 +31,8 @@ void writeToSink(std::string_view text, bool endLine) {
 
 } // namespace
 
+bool diagnosticEnabled() { return streamSet.load(std::memory_order_relaxed); }
+
 void diagnosticWrite(std::string_view text) { writeToSink(text, false); }
 
 void diagnosticLine(std::string_view line) { writeToSink(line, true); }
@@ -36,6 +41,7 @@ std::ostream *setDiagnosticStream(std::ostream *stream) {
   std::lock_guard lock(sinkMutex());
   std::ostream *previous = currentStream;
   currentStream = stream;
+  streamSet.store(stream != nullptr, std::memory_order_relaxed);
   return previous;
 }
 

@@ -13,6 +13,10 @@ void diagnosticWrite(std::string_view text);
 // Writes `line` and a line feed.
 void diagnosticLine(std::string_view line);
 
+// Whether anybody reads the diagnostic text. Callers that build a line only to write it check this
+// first, so a silenced engine formats nothing.
+bool diagnosticEnabled();
+
 // Redirects the diagnostic text; nullptr silences it. Returns the previous stream.
 std::ostream *setDiagnosticStream(std::ostream *stream);
 

@@ -18,10 +18,13 @@ TEST(DiagnosticSink, CapturesRedirectsAndSilences) {
   }
   diagnosticLine("after");
   EXPECT_EQ(outer.str(), "after\n");
+  EXPECT_TRUE(diagnosticEnabled());
   setDiagnosticStream(nullptr);
+  EXPECT_FALSE(diagnosticEnabled());
   diagnosticLine("nowhere");
   EXPECT_EQ(outer.str(), "after\n");
   setDiagnosticStream(original);
+  EXPECT_EQ(diagnosticEnabled(), original != nullptr);
 }
 
 } // namespace
