@@ -35,9 +35,23 @@ void Graph::addNode(std::int64_t id, const std::string &name, const std::string 
   nodesById.insert_or_assign(id, node);
 }
 
-Node *Graph::findNodeById(std::int64_t id) const {
-  const auto found = nodesById.find(id);
+Node *Graph::findNodeById(std::int64_t id) {
+  auto found = nodesById.find(id);
+  if (found != nodesById.end() && found->second->getId() == id) {
+    return found->second;
+  }
+  // A node renamed after it was added (Node::setId) leaves the index stale: a miss or a hit whose
+  // node now has another id rebuilds it, so renames stay rare and cheap for the lookups that follow.
+  reindexNodes();
+  found = nodesById.find(id);
   return found == nodesById.end() ? nullptr : found->second;
+}
+
+void Graph::reindexNodes() {
+  nodesById.clear();
+  for (const std::unique_ptr<Node> &node : ownedNodes) {
+    nodesById.insert_or_assign(node->getId(), node.get());
+  }
 }
 
 void Graph::addEdge(std::int64_t id, std::int64_t startNodeId, std::int64_t endNodeId, std::int64_t floorId) {

@@ -60,13 +60,15 @@ public:
   float findHeadingOfNode(const Node *node) const;
 
 private:
-  Node *findNodeById(std::int64_t id) const;
+  // The last added node that has the id now.
+  Node *findNodeById(std::int64_t id);
+  void reindexNodes();
 
   settings::Settings *settings;
   // Declared before the edges so that the edges go first.
   std::vector<std::unique_ptr<Node>> ownedNodes;
   std::vector<std::unique_ptr<Edge>> ownedEdges;
-  // The node addEdge joins for each id: the last one added with it.
+  // The node addEdge joins for each id: the last one added with it. Kept true by findNodeById.
   std::unordered_map<std::int64_t, Node *> nodesById;
   NodeList allNodes;
   EdgeList allEdges;

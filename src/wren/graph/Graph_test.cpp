@@ -86,6 +86,20 @@ TEST_F(GraphFixture, ANodeAddedAfterEdgesTakesOverItsIdForLaterEdgesOnly) {
   EXPECT_EQ(node(0)->getContinuingEdges().size(), 2u);
 }
 
+TEST_F(GraphFixture, EdgesFollowANodeRenamedAfterItWasAdded) {
+  node(0)->setId(9); // A: 1 -> 9
+  node(5)->setId(8); // second7: 7 -> 8
+  helpers::DiagnosticCapture capture;
+  graph.addEdge(600, 9, 8, 10);
+  graph.addEdge(601, 1, 2, 10); // the old id names no node now
+  graph.addEdge(602, 7, 2, 10); // the old id falls back to the other node that still has it
+  EXPECT_EQ(capture.text(), "Attempt to add edge with NULL nodes!\n");
+  EXPECT_EQ(ids(graph.getAllEdges()), (std::vector<std::int64_t>{100, 200, 300, 400, 500, 600, 602}));
+  EXPECT_EQ(edge(5)->startNode, node(0));
+  EXPECT_EQ(edge(5)->endNode, node(5));
+  EXPECT_EQ(edge(6)->startNode, node(2));
+}
+
 TEST_F(GraphFixture, EdgeMeasuresLengthHeadingsAndName) {
   const Edge *north = edge(0);
   EXPECT_EQ(north->name, "(A,B)");
