@@ -21,9 +21,9 @@ using settings::BeaconAuditStateType;
 
 namespace {
 
-constexpr double kWatchWindow = 3.0;      // s
-constexpr double kWatchMinCollect = 2.0;  // s
-constexpr double kPortalNearby = 10.0;    // m
+constexpr double kWatchWindow = 3.0;       // s
+constexpr double kWatchMinCollect = 2.0;   // s
+constexpr double kPortalNearby = 10.0;     // m
 constexpr float kFloorStatsLoaded = 75.0f; // percent
 
 settings::Settings *required(settings::Settings *settings) {
@@ -44,10 +44,10 @@ AuditRawEstimateMaster::AuditRawEstimateMaster(settings::Settings *settings)
                             settings::FeedWithBeaconChirps | settings::FeedWithBeaconList |
                                 settings::FeedWithAllNodes,
                             settings::RespondWithNone, required(settings)),
-      bleNavHistory(0, settings->audit.queueSizeForBleNav), floorHistory(0, settings->audit.queueSizeForFloor),
-      watchHistory(0, kWatchWindow), bleNavFloors(&settings->universalFloorMapping),
-      voteFloors(&settings->universalFloorMapping), lastFloorChangeTime(helpers::doubletime()),
-      lastStateChangeTime(lastFloorChangeTime) {
+      bleNavHistory(0, settings->audit.queueSizeForBleNav),
+      floorHistory(0, settings->audit.queueSizeForFloor), watchHistory(0, kWatchWindow),
+      bleNavFloors(&settings->universalFloorMapping), voteFloors(&settings->universalFloorMapping),
+      lastFloorChangeTime(helpers::doubletime()), lastStateChangeTime(lastFloorChangeTime) {
   settings->auditLastFloorId = -1;
   if (settings->audit.beaconsRequiredForFloor != 0) {
     responses |= settings::RespondWithFloor;
@@ -63,7 +63,8 @@ AuditRawEstimateMaster::AuditRawEstimateMaster(settings::Settings *settings)
 AuditRawEstimateMaster::~AuditRawEstimateMaster() = default;
 
 void AuditRawEstimateMaster::requestStartState() {
-  requestBeaconState(settings->audit.beaconsRequiredForBleNav != 0 ? settings::BAS_INIT : settings::BAS_UNUSED);
+  requestBeaconState(settings->audit.beaconsRequiredForBleNav != 0 ? settings::BAS_INIT
+                                                                   : settings::BAS_UNUSED);
 }
 
 void AuditRawEstimateMaster::feedData(settings::DataFeedType type, const FeedPayload &data) {
@@ -116,7 +117,8 @@ void AuditRawEstimateMaster::onChirps(const beacons::BeaconReadingPtrList &chirp
     if (const BeaconSpec *spec = allBeacons.findBeaconSpec(chirp->identification); spec != nullptr) {
       goodBeacons.bump(chirp->identification, spec->location);
       if (chirp->rssi != 0.0f && !(chirp->rssi < minBeaconPower)) {
-        const AuditReading reading(chirp->rssi, spec->location.floorId, spec, chirp->accuracy, chirp->proximity);
+        const AuditReading reading(chirp->rssi, spec->location.floorId, spec, chirp->accuracy,
+                                   chirp->proximity);
         bleNavHistory.push_back(reading);
         floorHistory.push_back(reading);
       }

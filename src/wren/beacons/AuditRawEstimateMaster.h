@@ -22,8 +22,7 @@ namespace algorithm {
 
 // What the audit's telemetry points at: the status text or one of the beacon counters; nothing for
 // a type it does not know.
-using AuditTelemetry =
-    std::variant<std::monostate, const std::string *, const beacons::BeaconCounterList *>;
+using AuditTelemetry = std::variant<std::monostate, const std::string *, const beacons::BeaconCounterList *>;
 
 // The audit provider: from the beacon chirps it decides whether the venue's beacons can be trusted
 // for navigation and, while they are, votes on the user's floor. It produces no position. It also

@@ -21,7 +21,9 @@ public:
   AuditReading(float rssi, std::int64_t floorId, const BeaconSpec *spec, float accuracy,
                settings::BeaconProximityType proximity);
 
-  static bool compareByRssiDescending(const AuditReading &a, const AuditReading &b) { return a.rssi > b.rssi; }
+  static bool compareByRssiDescending(const AuditReading &a, const AuditReading &b) {
+    return a.rssi > b.rssi;
+  }
 
   float rssi = 0.0f;      // dBm
   float accuracy = -1.0f; // metres

@@ -19,7 +19,8 @@ void AuditReadingHistory::push_back(const AuditReading &reading) {
 
 void AuditReadingHistory::applyLimitsBySize() {
   if (sizeLimit != 0 && readings.size() > sizeLimit) {
-    readings.erase(readings.begin(), readings.begin() + static_cast<std::ptrdiff_t>(readings.size() - sizeLimit));
+    readings.erase(readings.begin(),
+                   readings.begin() + static_cast<std::ptrdiff_t>(readings.size() - sizeLimit));
   }
 }
 

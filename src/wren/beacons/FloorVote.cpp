@@ -118,15 +118,17 @@ FloorEntry *FloorVote::getFloorFromData(beacons::FloorList &floors, int beaconsR
   rule(a, "(Durian) - strongest MeanRssi's rssiMax+16.0", [](const FloorEntry *a1, const FloorEntry *a2) {
     return static_cast<double>(a1->maxRssi) >= static_cast<double>(a2->maxRssi) + 16.0;
   });
-  rule(m, "(Zoom) - strongest MaxRssi's mean+6 and chirps*1.58", [](const FloorEntry *m1, const FloorEntry *m2) {
-    return m1->meanRssi >= m2->meanRssi + 6.0f && chirpsOf(m1) > chirpsOf(m2) * 1.58;
-  });
+  rule(m, "(Zoom) - strongest MaxRssi's mean+6 and chirps*1.58",
+       [](const FloorEntry *m1, const FloorEntry *m2) {
+         return m1->meanRssi >= m2->meanRssi + 6.0f && chirpsOf(m1) > chirpsOf(m2) * 1.58;
+       });
   rule(m, "(Whiz) - more chirps than lineFit for rssiMax", [](const FloorEntry *m1, const FloorEntry *m2) {
     return passesLineFit(m1->maxRssi - m2->maxRssi, 2.8, m1, m2);
   });
-  rule(a, "(Snuggle) - more chirps than lineFit for rssiMean", [](const FloorEntry *a1, const FloorEntry *a2) {
-    return passesLineFit(a1->meanRssi - a2->meanRssi, 1.9, a1, a2);
-  });
+  rule(a, "(Snuggle) - more chirps than lineFit for rssiMean",
+       [](const FloorEntry *a1, const FloorEntry *a2) {
+         return passesLineFit(a1->meanRssi - a2->meanRssi, 1.9, a1, a2);
+       });
   rule(m, "(Gumdrop) - strongest MaxRssi+8 and chirps*1.35 and beaconCount*1.25",
        [](const FloorEntry *m1, const FloorEntry *m2) {
          return m1->maxRssi >= m2->maxRssi + 8.0f && chirpsOf(m1) > chirpsOf(m2) * 1.35 &&
