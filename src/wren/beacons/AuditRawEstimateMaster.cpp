@@ -79,7 +79,9 @@ void AuditRawEstimateMaster::feedData(settings::DataFeedType type, const FeedPay
   case settings::FeedWithBeaconList:
     // A venue without a fingerprint provider sends no list at all: that is an empty list.
     if (std::holds_alternative<beacons::BeaconList *>(data) && allBeacons.empty()) {
-      allBeacons.addAllBeacons(payloadAs<beacons::BeaconList>(data));
+      if (const beacons::BeaconList *list = payloadAs<beacons::BeaconList>(data); list != nullptr) {
+        allBeacons.addAllBeacons(list);
+      }
       reset(settings::RT_FULL);
     }
     break;
@@ -122,7 +124,7 @@ void AuditRawEstimateMaster::onChirps(const beacons::BeaconReadingPtrList &chirp
         bleNavHistory.push_back(reading);
         floorHistory.push_back(reading);
       }
-    } else if (!watched.empty() && helpers::StringToUpper(chirp->identification.getUuid()) == watched) {
+    } else if (!watched.empty() && chirp->identification.getUuid() == watched) { // stored upper-cased
       watchedBeacons.bump(chirp->identification, graph::IndoorLocation());
       watchHistory.push_back(AuditReading(*chirp));
     } else {
@@ -251,6 +253,9 @@ std::int64_t AuditRawEstimateMaster::identifyCurrentFloor() {
   floorHistory.applyLimitsByAge();
   floorHistory.sortByRssiDescending();
   voteFloors.clear();
+  // The record's entries went with the list; its names and counts stay until the next vote.
+  vote.chosen = nullptr;
+  vote.notChosen = nullptr;
   compileStatsForFloors(floorHistory, voteFloors);
 
   const int required = settings->audit.beaconsRequiredForFloor;

@@ -9,7 +9,7 @@ namespace algorithm {
 // The audit's floor vote over per-floor chirp statistics: one rule takes a lone floor, sixteen named
 // rules each compare the best floor of one ranking with its runner-up; the vote stands only when no
 // two firing rules disagree. The record of the last vote stays until the next one starts; its
-// entries point into the list voted on and are valid while that list is unchanged.
+// entries point into the list voted on, so whoever empties that list drops them too.
 class FloorVote {
 public:
   // Votes over `floors`; a floor needs `beaconsRequiredForFloor` chirps to win a rule. The chosen
