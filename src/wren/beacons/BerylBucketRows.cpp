@@ -1,0 +1,29 @@
+#include "wren/beacons/BerylBucketRows.h"
+
+#include <algorithm>
+
+#include "wren/beacons/BerylReferenceBeacons.h"
+#include "wren/beacons/FingerprintBucketList.h"
+
+namespace algorithm::beacons {
+
+void BerylBucketRows::build(const FingerprintBucketList &reference, const BerylReferenceBeacons &beacons) {
+  clear();
+  offsets_.reserve(reference.size() + 1);
+  offsets_.push_back(0);
+  for (const FingerprintBucket *bucket : reference) {
+    for (const auto &[identification, reading] : bucket->readings) {
+      cells_.push_back(Cell{beacons.find(identification), reading->reading.rssi});
+    }
+    offsets_.push_back(static_cast<std::uint32_t>(cells_.size()));
+    widest_ = std::max(widest_, bucket->readings.size());
+  }
+}
+
+void BerylBucketRows::clear() {
+  cells_.clear();
+  offsets_.clear();
+  widest_ = 0;
+}
+
+} // namespace algorithm::beacons
