@@ -25,7 +25,9 @@ using algorithm::BerylMaster;
 inline constexpr const char *kUuid = "5A4BCFCE-174E-4BAC-A814-092E77F6B7E5";
 inline constexpr std::int64_t kFloor = 101;
 
-inline std::string testdata(const std::string &name) { return std::string(WREN_TESTDATA_DIR) + "/venue/" + name; }
+inline std::string testdata(const std::string &name) {
+  return std::string(WREN_TESTDATA_DIR) + "/venue/" + name;
+}
 
 inline beacons::BeaconIdentification beacon(int minor) {
   return beacons::BeaconIdentification(kUuid, std::uint16_t{100}, static_cast<std::uint16_t>(minor));
@@ -36,9 +38,8 @@ inline std::unique_ptr<beacons::BeaconReadingPtrList> batch(const std::vector<st
                                                             const std::string &uuid = kUuid) {
   auto list = std::make_unique<beacons::BeaconReadingPtrList>(beacons::BeaconReadingPtrList::Owning);
   for (const auto &[minor, rssi] : chirps) {
-    list->push_back(std::make_unique<beacons::BeaconReading>(uuid, std::uint16_t{100},
-                                                             static_cast<std::uint16_t>(minor), rssi, -1.0f,
-                                                             settings::BPT_Unknown));
+    list->push_back(std::make_unique<beacons::BeaconReading>(
+        uuid, std::uint16_t{100}, static_cast<std::uint16_t>(minor), rssi, -1.0f, settings::BPT_Unknown));
   }
   return list;
 }

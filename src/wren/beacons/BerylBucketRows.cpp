@@ -7,13 +7,15 @@
 
 namespace algorithm::beacons {
 
-void BerylBucketRows::build(const FingerprintBucketList &reference, const BerylReferenceBeacons &beacons) {
+void BerylBucketRows::build(const FingerprintBucketList &reference, const BerylReferenceBeacons &beacons,
+                            float unheardRssi) {
   clear();
   offsets_.reserve(reference.size() + 1);
   offsets_.push_back(0);
   for (const FingerprintBucket *bucket : reference) {
     for (const auto &[identification, reading] : bucket->readings) {
-      cells_.push_back(Cell{beacons.find(identification), reading->reading.rssi});
+      const float rssi = reading->reading.rssi;
+      cells_.push_back(Cell{beacons.find(identification), rssi, squaredDifference(rssi, unheardRssi)});
     }
     offsets_.push_back(static_cast<std::uint32_t>(cells_.size()));
     widest_ = std::max(widest_, bucket->readings.size());

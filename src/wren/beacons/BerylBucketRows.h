@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,17 +19,26 @@ public:
   struct Cell {
     int beacon; // number in BerylReferenceBeacons
     float rssi;
+    // What the cell adds to a score when its beacon is not heard and a placeholder stands in at
+    // `unheardRssi`: the same for every query, so it is worked out once.
+    double unheardTerm;
   };
 
-  void build(const FingerprintBucketList &reference, const BerylReferenceBeacons &beacons);
+  // The squared difference of the two magnitudes, the difference taken in float precision.
+  static double squaredDifference(float reference, float heard) {
+    const float difference = std::fabs(reference) - std::fabs(heard);
+    return static_cast<double>(difference) * static_cast<double>(difference);
+  }
+
+  void build(const FingerprintBucketList &reference, const BerylReferenceBeacons &beacons, float unheardRssi);
   void clear();
 
   std::size_t size() const { return offsets_.empty() ? 0 : offsets_.size() - 1; }
+  // Cells of the largest bucket.
+  std::size_t widest() const { return widest_; }
   std::span<const Cell> operator[](std::size_t bucket) const {
     return {cells_.data() + offsets_[bucket], cells_.data() + offsets_[bucket + 1]};
   }
-  // Cells of the largest bucket.
-  std::size_t widest() const { return widest_; }
 
 private:
   std::vector<Cell> cells_;

@@ -9,7 +9,8 @@
 namespace algorithm::beacons {
 namespace {
 
-bool anyInRange(std::vector<RssiReading>::const_iterator first, std::vector<RssiReading>::const_iterator last) {
+bool anyInRange(std::vector<RssiReading>::const_iterator first,
+                std::vector<RssiReading>::const_iterator last) {
   return std::any_of(first, last, [](const RssiReading &sample) { return sample.isInRange(); });
 }
 

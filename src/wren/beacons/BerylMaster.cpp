@@ -27,7 +27,8 @@ bool isStationaryKind(MotionType motion) {
 
 // A signal strength that can be compared and sorted; a host may hand over anything.
 bool isUsableRssi(float rssi) {
-  return rssi != 0.0f && std::isfinite(rssi) && static_cast<double>(rssi) >= BerylMaster::MIN_USABLE_BEACON_RSSI;
+  return rssi != 0.0f && std::isfinite(rssi) &&
+         static_cast<double>(rssi) >= BerylMaster::MIN_USABLE_BEACON_RSSI;
 }
 
 bool samePoint(const graph::IndoorLocation &a, const graph::IndoorLocation &b) {
@@ -90,8 +91,8 @@ void BerylMaster::feedWithBeaconChirps(const beacons::BeaconReadingPtrList *chir
     readingWindows.applyLimitsBySize();
     readingWindows.applyLimitsByAge();
     readingWindows.clearedTime = now;
-    readingWindows.maxAge =
-        motion == settings::MT_WALKING ? settings->beryl.movingMaxWindow : settings->beryl.stationaryMaxWindow;
+    readingWindows.maxAge = motion == settings::MT_WALKING ? settings->beryl.movingMaxWindow
+                                                           : settings->beryl.stationaryMaxWindow;
     readingWindows.applyLimitsByAge();
   }
   for (const beacons::BeaconReading *chirp : *chirps) {
@@ -217,7 +218,7 @@ void BerylMaster::preprocessReference() {
 
 void BerylMaster::loadReferenceBeacons() {
   referenceBeacons.build(referenceBuckets, helpers::doubletime());
-  referenceRows_.build(referenceBuckets, referenceBeacons);
+  referenceRows_.build(referenceBuckets, referenceBeacons, PENALTY_REF_BEACON_NOT_HEARD);
 }
 
 void BerylMaster::loadFloorBeacons() {

@@ -48,9 +48,9 @@ public:
   beacons::FingerprintBucketList referenceBuckets;
   beacons::BerylReferenceBeacons referenceBeacons;
   beacons::UuidList referenceUuids;
-  beacons::BeaconList allBeacons;   // the registered venue beacons; not owned
-  beacons::BeaconList floorBeacons; // those on the current fingerprint floor
-  beacons::BeaconReadingList pendingReadings;   // accepted chirps since the last engine step
+  beacons::BeaconList allBeacons;                // the registered venue beacons; not owned
+  beacons::BeaconList floorBeacons;              // those on the current fingerprint floor
+  beacons::BeaconReadingList pendingReadings;    // accepted chirps since the last engine step
   beacons::BeaconReadingListList readingWindows; // one list per engine step that brought chirps
   // At most 10 condensed readings, loudest first, followed by the placeholders of the last reference
   // point examined.
@@ -87,6 +87,8 @@ public:
   std::uint64_t redDotPublications() const { return redDotPublications_; }
 
 private:
+  static constexpr std::size_t kPrefetchAhead = 8;
+
   struct ScoredBucket {
     double score;
     std::size_t bucket;
@@ -95,8 +97,8 @@ private:
   graph::IndoorLocation getCookedEstimatedLocationCore();
   graph::IndoorLocation getKNNLocation();
   // Scores every reference point within `radius` of `centre` into `scored`, best first.
-  void computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &scored, const graph::IndoorLocation &centre,
-                                         float radius);
+  void computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &scored,
+                                         const graph::IndoorLocation &centre, float radius);
   // One step of the radius countdown for a pass that found nothing usable.
   void countEmptyPass();
   void filterViaClusters(graph::IndoorLocationList &candidates, bool keepSingles) const;
@@ -118,7 +120,7 @@ private:
   std::vector<int> heardSlot_;     // per reference beacon: its position among the condensed, or -1
   std::vector<float> heardMagnitude_;
   std::vector<float> matchedRssi_;
-  std::vector<float> placeholderRssi_;
+  std::vector<double> unheardTerms_;
 };
 
 } // namespace algorithm

@@ -202,20 +202,21 @@ const std::vector<float> kSeven = {-70, -60, -80, -65, -75, -62, -68};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BerylTransformationTest,
-    ::testing::Values(TransformationCase{BCT_Mean, kThree, -70.0f}, TransformationCase{BCT_Mean, kSeven, -480.0f / 7},
-                      TransformationCase{BCT_Median, kThree, -70.0f}, TransformationCase{BCT_Median, kSeven, -68.0f},
-                      TransformationCase{BCT_Median, {-70, -60, -80, -65}, -67.5f},
-                      TransformationCase{BCT_Loudest, kThree, -60.0f}, TransformationCase{BCT_Loudest, kSeven, -60.0f},
-                      // 0.15 x -70 + 0.3 x -60 + 0.55 x -80
-                      TransformationCase{BCT_Weighted, kThree, -72.5f},
-                      // Not the 444 sentinel: the five most recent samples -80, -65, -75, -62, -68.
-                      TransformationCase{BCT_Weighted, kSeven, -68.65f},
-                      // No sample in range: the beacon says nothing and is left out.
-                      TransformationCase{BCT_Mean, {-5, -8}, std::nullopt},
-                      TransformationCase{BCT_Loudest, {-5, -10}, std::nullopt},
-                      TransformationCase{BCT_Median, {-5}, std::nullopt},
-                      TransformationCase{BCT_Weighted, {-70, -60, -5, -8, -9, -7, -6}, std::nullopt},
-                      TransformationCase{static_cast<BerylChirpTransformationType>(9), kThree, std::nullopt}));
+    ::testing::Values(
+        TransformationCase{BCT_Mean, kThree, -70.0f}, TransformationCase{BCT_Mean, kSeven, -480.0f / 7},
+        TransformationCase{BCT_Median, kThree, -70.0f}, TransformationCase{BCT_Median, kSeven, -68.0f},
+        TransformationCase{BCT_Median, {-70, -60, -80, -65}, -67.5f},
+        TransformationCase{BCT_Loudest, kThree, -60.0f}, TransformationCase{BCT_Loudest, kSeven, -60.0f},
+        // 0.15 x -70 + 0.3 x -60 + 0.55 x -80
+        TransformationCase{BCT_Weighted, kThree, -72.5f},
+        // Not the 444 sentinel: the five most recent samples -80, -65, -75, -62, -68.
+        TransformationCase{BCT_Weighted, kSeven, -68.65f},
+        // No sample in range: the beacon says nothing and is left out.
+        TransformationCase{BCT_Mean, {-5, -8}, std::nullopt},
+        TransformationCase{BCT_Loudest, {-5, -10}, std::nullopt},
+        TransformationCase{BCT_Median, {-5}, std::nullopt},
+        TransformationCase{BCT_Weighted, {-70, -60, -5, -8, -9, -7, -6}, std::nullopt},
+        TransformationCase{static_cast<BerylChirpTransformationType>(9), kThree, std::nullopt}));
 
 TEST(BerylChirpCondenserTest, WeightedModelKeepsItsSentinel) {
   beacons::RssiReadings samples(beacon(1));
@@ -237,7 +238,8 @@ TEST_F(BerylMasterTest, CondensedReadingsAreTheLoudestTen) {
   EXPECT_EQ(master->readingsToCompute.at(3).identification, beacon(4));
   EXPECT_EQ(master->getTelemetry(ATD_BERYL_CHIRPS), &master->readingsToCompute);
   EXPECT_EQ(master->getTelemetry(ATD_AUDIT_STATUS), nullptr);
-  EXPECT_NE(diagnostics.text().find("BerylMaster::getTelemetry unknown TelemetryDataType 3"), std::string::npos);
+  EXPECT_NE(diagnostics.text().find("BerylMaster::getTelemetry unknown TelemetryDataType 3"),
+            std::string::npos);
 }
 
 TEST_F(BerylMasterTest, StationaryWindowAgesChirpsOut) {

@@ -14,13 +14,6 @@
 namespace algorithm {
 namespace {
 
-// The squared difference of the two magnitudes, the difference in float precision as the scores
-// have always been computed.
-double squaredDifference(float reference, float heard) {
-  const float difference = std::fabs(reference) - std::fabs(heard);
-  return static_cast<double>(difference) * static_cast<double>(difference);
-}
-
 bool isPlaceholder(const beacons::BeaconReading &reading) {
   return (reading.flags & beacons::BeaconReading::kPlaceholderFlag) != 0;
 }
@@ -86,8 +79,7 @@ graph::IndoorLocation BerylMaster::getKNNLocation() {
       candidate.score = s;
       candidates.push_back(candidate);
     }
-    if (scored.size() >= kScoredToNarrow &&
-        searchRadius == TUNE_BERYL_RADIUS_FOR_EUCLIDIAN_COMPUTATION_FAR) {
+    if (scored.size() >= kScoredToNarrow && searchRadius == TUNE_BERYL_RADIUS_FOR_EUCLIDIAN_COMPUTATION_FAR) {
       searchRadius = TUNE_BERYL_RADIUS_FOR_EUCLIDIAN_COMPUTATION_NEAR;
       expansionDelay = TUNE_BERYL_DELAY_TO_EXPANSION;
     }
@@ -150,7 +142,7 @@ void BerylMaster::computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &s
                                                     const graph::IndoorLocation &centre, float radius) {
   scored.clear();
   if (referenceRows_.size() != referenceBuckets.size()) {
-    referenceRows_.build(referenceBuckets, referenceBeacons);
+    referenceRows_.build(referenceBuckets, referenceBeacons, PENALTY_REF_BEACON_NOT_HEARD);
   }
   // The condensed readings lead the list; placeholders of the last examined point follow them.
   std::size_t condensed = 0;
@@ -169,13 +161,18 @@ void BerylMaster::computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &s
     }
   }
   matchedRssi_.resize(condensed);
-  placeholderRssi_.resize(referenceRows_.widest());
+  unheardTerms_.resize(referenceRows_.widest());
   // The two loudest heard beacons must both be surveyed at a point for it to be scored.
   const bool topTwoHeard = condensed >= TUNE_BERYL_MIN_BEACONS_TO_CONSIDER;
   const bool limited = centre.isValid() && radius > 0.0f;
 
   std::size_t lastExamined = referenceBuckets.size();
-  for (std::size_t i = 0; i < referenceBuckets.size(); ++i) {
+  const std::size_t count = referenceBuckets.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // The buckets lie all over the heap; ask for the next ones early.
+    if (i + kPrefetchAhead < count) {
+      __builtin_prefetch(&referenceBuckets[i + kPrefetchAhead]->score, 1);
+    }
     beacons::FingerprintBucket &bucket = *referenceBuckets[i];
     bucket.score = 0.0;
     bucket.excluded = false;
@@ -187,38 +184,34 @@ void BerylMaster::computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &s
       continue;
     }
     std::fill(matchedRssi_.begin(), matchedRssi_.end(), PENALTY_HEARD_BEACON_NOT_IN_REF);
+    unsigned topTwo = 0; // bit 0: the loudest heard beacon is surveyed here, bit 1: the second
     std::size_t placeholders = 0;
-    bool lastUnheard = false;
-    bool loudestSurveyed = false;
-    bool secondSurveyed = false;
     const auto row = referenceRows_[i];
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      const int slot = row[k].beacon < 0 ? -1 : heardSlot_[row[k].beacon];
+    for (const beacons::BerylBucketRows::Cell &cell : row) {
+      const int slot = heardSlot_[static_cast<std::size_t>(cell.beacon)];
       if (slot >= 0) {
-        matchedRssi_[slot] = row[k].rssi;
-        loudestSurveyed = loudestSurveyed || slot == 0;
-        secondSurveyed = secondSurveyed || slot == 1;
-      } else if (k + 1 == row.size()) {
-        lastUnheard = true;
+        matchedRssi_[static_cast<std::size_t>(slot)] = cell.rssi;
+        topTwo |= slot < 2 ? 1u << slot : 0u;
       } else {
-        placeholderRssi_[placeholders++] = row[k].rssi;
+        unheardTerms_[placeholders++] = cell.unheardTerm;
       }
     }
-    if (!loudestSurveyed || !secondSurveyed) {
+    if (topTwo != 3u) {
       continue;
     }
     lastExamined = i;
     // The last reference beacon in walking order decides: unheard, the point is left out.
-    if (lastUnheard) {
+    if (heardSlot_[static_cast<std::size_t>(row.back().beacon)] < 0) {
       bucket.excluded = true;
       continue;
     }
+    // The heard readings first, then the placeholders in walking order, as the list holds them.
     double score = 0.0;
     for (std::size_t j = 0; j < condensed; ++j) {
-      score += squaredDifference(matchedRssi_[j], heardMagnitude_[j]);
+      score += beacons::BerylBucketRows::squaredDifference(matchedRssi_[j], heardMagnitude_[j]);
     }
     for (std::size_t k = 0; k < placeholders; ++k) {
-      score += squaredDifference(placeholderRssi_[k], PENALTY_REF_BEACON_NOT_HEARD);
+      score += unheardTerms_[k];
     }
     bucket.score = std::sqrt(score);
     scored.push_back(ScoredBucket{bucket.score, i});

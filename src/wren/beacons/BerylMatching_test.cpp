@@ -110,8 +110,10 @@ TEST_F(BerylMatchingTest, SameChirpsGiveTheSameAnswerAndRedDots) {
 
 TEST_F(BerylMatchingTest, ClusteredPairIsWeightedByInverseScore) {
   // Scores 2 and 4 at two points 1.1 m apart.
-  feedFloor(referenceJson({{52.52000, 13.40500, 1, -62}, {52.52000, 13.40500, 2, -70},
-                           {52.52001, 13.40500, 1, -64}, {52.52001, 13.40500, 2, -70}}),
+  feedFloor(referenceJson({{52.52000, 13.40500, 1, -62},
+                           {52.52000, 13.40500, 2, -70},
+                           {52.52001, 13.40500, 1, -64},
+                           {52.52001, 13.40500, 2, -70}}),
             FRF_JSON_TEXT);
   feedChirps({{1, -60}, {2, -70}});
   const graph::IndoorLocation answer = query();
@@ -134,11 +136,17 @@ TEST_F(BerylMatchingTest, NoAnswerCases) {
       {"one reading", {{52.52, 13.405, 1, -60}, {52.52, 13.405, 2, -70}}, {{1, -60}}, true},
       {"a lone candidate", {{52.52, 13.405, 1, -60}, {52.52, 13.405, 2, -70}}, {{1, -60}, {2, -70}}, false},
       {"candidates 5 m apart",
-       {{52.52, 13.405, 1, -60}, {52.52, 13.405, 2, -70}, {52.52005, 13.405, 1, -61}, {52.52005, 13.405, 2, -70}},
+       {{52.52, 13.405, 1, -60},
+        {52.52, 13.405, 2, -70},
+        {52.52005, 13.405, 1, -61},
+        {52.52005, 13.405, 2, -70}},
        {{1, -60}, {2, -70}},
        false},
       {"every score above the maximum",
-       {{52.52, 13.405, 1, -30}, {52.52, 13.405, 2, -35}, {52.52001, 13.405, 1, -30}, {52.52001, 13.405, 2, -35}},
+       {{52.52, 13.405, 1, -30},
+        {52.52, 13.405, 2, -35},
+        {52.52001, 13.405, 1, -30},
+        {52.52001, 13.405, 2, -35}},
        {{1, -90}, {2, -95}},
        false},
   };
@@ -222,9 +230,12 @@ TEST_F(BerylMatchingTest, ExclusionDoesNotDependOnTheSurveyOrder) {
 }
 
 TEST_F(BerylMatchingTest, PointWithoutTheSecondLoudestBeaconIsNotScored) {
-  feedFloor(referenceJson({{52.52000, 13.405, 1, -60}, {52.52000, 13.405, 2, -70},
-                           {52.52001, 13.405, 1, -60}, {52.52001, 13.405, 2, -70},
-                           {52.52002, 13.405, 1, -60}, {52.52002, 13.405, 3, -70}}),
+  feedFloor(referenceJson({{52.52000, 13.405, 1, -60},
+                           {52.52000, 13.405, 2, -70},
+                           {52.52001, 13.405, 1, -60},
+                           {52.52001, 13.405, 2, -70},
+                           {52.52002, 13.405, 1, -60},
+                           {52.52002, 13.405, 3, -70}}),
             FRF_JSON_TEXT);
   feedChirps({{1, -60}, {2, -70}, {3, -80}});
   query();

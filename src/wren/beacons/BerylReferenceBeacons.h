@@ -28,7 +28,9 @@ public:
 
   // The beacon's number, or kNotListed.
   int find(const BeaconIdentification &identification) const;
-  bool contains(const BeaconIdentification &identification) const { return find(identification) != kNotListed; }
+  bool contains(const BeaconIdentification &identification) const {
+    return find(identification) != kNotListed;
+  }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
