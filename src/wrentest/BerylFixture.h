@@ -33,6 +33,12 @@ inline beacons::BeaconIdentification beacon(int minor) {
   return beacons::BeaconIdentification(kUuid, std::uint16_t{100}, static_cast<std::uint16_t>(minor));
 }
 
+inline algorithm::accelerometer::AccelerometerData motion(settings::MotionType type) {
+  algorithm::accelerometer::AccelerometerData data;
+  data.clear(type);
+  return data;
+}
+
 // One ranging batch: (minor, rssi) pairs in the order heard.
 inline std::unique_ptr<beacons::BeaconReadingPtrList> batch(const std::vector<std::pair<int, float>> &chirps,
                                                             const std::string &uuid = kUuid) {

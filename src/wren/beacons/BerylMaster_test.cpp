@@ -18,15 +18,10 @@ namespace {
 using namespace settings;
 using wrentest::beacon;
 using wrentest::kFloor;
+using wrentest::motion;
 using wrentest::testdata;
 
 class BerylMasterTest : public ::testing::Test, public wrentest::BerylFixture {};
-
-accelerometer::AccelerometerData motion(MotionType type) {
-  accelerometer::AccelerometerData data;
-  data.clear(type);
-  return data;
-}
 
 TEST_F(BerylMasterTest, IdentityAndConstruction) {
   settings.berylCurrentFloorId = 55;

@@ -13,6 +13,7 @@ namespace {
 
 using namespace settings;
 using wrentest::beacon;
+using wrentest::motion;
 using wrentest::referenceJson;
 using wrentest::Survey;
 
@@ -26,12 +27,6 @@ protected:
     return helpers::computeDistance2D(location, graph::IndoorLocation(latitude, longitude));
   }
 };
-
-accelerometer::AccelerometerData motion(MotionType type) {
-  accelerometer::AccelerometerData data;
-  data.clear(type);
-  return data;
-}
 
 TEST_F(BerylMatchingTest, SurveyedReadingsAnswerNearTheirPoint) {
   loadGrid();
