@@ -15,7 +15,10 @@ void BerylBucketRows::build(const FingerprintBucketList &reference, const BerylR
   for (const FingerprintBucket *bucket : reference) {
     for (const auto &[identification, reading] : bucket->readings) {
       const float rssi = reading->reading.rssi;
-      cells_.push_back(Cell{beacons.find(identification), rssi, squaredDifference(rssi, unheardRssi)});
+      const int number = beacons.find(identification);
+      const std::size_t beacon =
+          number == BerylReferenceBeacons::kNotListed ? beacons.size() : static_cast<std::size_t>(number);
+      cells_.push_back(Cell{beacon, rssi, squaredDifference(rssi, unheardRssi)});
     }
     offsets_.push_back(static_cast<std::uint32_t>(cells_.size()));
     widest_ = std::max(widest_, bucket->readings.size());

@@ -17,7 +17,9 @@ class FingerprintBucketList;
 class BerylBucketRows {
 public:
   struct Cell {
-    int beacon; // number in BerylReferenceBeacons
+    // Number in BerylReferenceBeacons; a beacon the list does not know gets the number one past its
+    // end, so that a look-up table with one spare entry serves every cell.
+    std::size_t beacon;
     float rssi;
     // What the cell adds to a score when its beacon is not heard and a placeholder stands in at
     // `unheardRssi`: the same for every query, so it is worked out once.

@@ -145,9 +145,11 @@ void BerylMaster::feedWithBeaconFloor(const beacons::FingerprintFloorData *data)
     default:
       // Keeping the old floor's points under the new floor's name would place the user on a floor
       // they are not on.
-      helpers::diagnosticLine("BerylMaster::feedWithBeaconFloor: unknown reference format " +
-                              std::to_string(static_cast<int>(data->format)) + ", floor " +
-                              std::to_string(data->floorId) + " has no reference");
+      if (helpers::diagnosticEnabled()) {
+        helpers::diagnosticLine("BerylMaster::feedWithBeaconFloor: unknown reference format " +
+                                std::to_string(static_cast<int>(data->format)) + ", floor " +
+                                std::to_string(data->floorId) + " has no reference");
+      }
       break;
     }
   }
@@ -276,8 +278,10 @@ const beacons::BeaconReadingList *BerylMaster::getTelemetry(settings::TelemetryD
   if (type == settings::ATD_BERYL_CHIRPS) {
     return &readingsToCompute;
   }
-  helpers::diagnosticLine("BerylMaster::getTelemetry unknown TelemetryDataType " +
-                          std::to_string(static_cast<int>(type)));
+  if (helpers::diagnosticEnabled()) {
+    helpers::diagnosticLine("BerylMaster::getTelemetry unknown TelemetryDataType " +
+                            std::to_string(static_cast<int>(type)));
+  }
   return nullptr;
 }
 

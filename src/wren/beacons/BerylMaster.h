@@ -121,6 +121,7 @@ private:
   std::vector<float> heardMagnitude_;
   std::vector<float> matchedRssi_;
   std::vector<double> unheardTerms_;
+  std::vector<ScoredBucket> scored_;
 };
 
 } // namespace algorithm

@@ -61,7 +61,7 @@ graph::IndoorLocation BerylMaster::getKNNLocation() {
   }
   const double heading = settings->algoCompassData.compassHeadingCooked;
   graph::IndoorLocationList candidates;
-  std::vector<ScoredBucket> scored;
+  std::vector<ScoredBucket> &scored = scored_;
   for (int pass = 0; pass < 2; ++pass) {
     computeEuclideanDistanceOnRefList(scored, settings->lastBlueDot, searchRadius);
     candidates.clear();
@@ -149,15 +149,17 @@ void BerylMaster::computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &s
   while (condensed < readingsToCompute.size() && !isPlaceholder(*(readingsToCompute.begin() + condensed))) {
     ++condensed;
   }
-  heardSlot_.assign(referenceBeacons.size(), -1);
+  // One spare entry, never heard, for cells of beacons the list does not know.
+  heardSlot_.assign(referenceBeacons.size() + 1, -1);
   heardMagnitude_.clear();
   for (std::size_t j = 0; j < condensed; ++j) {
     const beacons::BeaconReading &reading = *(readingsToCompute.begin() + j);
     heardMagnitude_.push_back(reading.rssi);
     const int beacon = referenceBeacons.find(reading.identification);
     // Each beacon is condensed once, so a slot is never claimed twice.
-    if (beacon != beacons::BerylReferenceBeacons::kNotListed && heardSlot_[beacon] < 0) {
-      heardSlot_[beacon] = static_cast<int>(j);
+    if (beacon != beacons::BerylReferenceBeacons::kNotListed &&
+        heardSlot_[static_cast<std::size_t>(beacon)] < 0) {
+      heardSlot_[static_cast<std::size_t>(beacon)] = static_cast<int>(j);
     }
   }
   matchedRssi_.resize(condensed);
@@ -188,7 +190,7 @@ void BerylMaster::computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &s
     std::size_t placeholders = 0;
     const auto row = referenceRows_[i];
     for (const beacons::BerylBucketRows::Cell &cell : row) {
-      const int slot = heardSlot_[static_cast<std::size_t>(cell.beacon)];
+      const int slot = heardSlot_[cell.beacon];
       if (slot >= 0) {
         matchedRssi_[static_cast<std::size_t>(slot)] = cell.rssi;
         topTwo |= slot < 2 ? 1u << slot : 0u;
@@ -201,7 +203,7 @@ void BerylMaster::computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &s
     }
     lastExamined = i;
     // The last reference beacon in walking order decides: unheard, the point is left out.
-    if (heardSlot_[static_cast<std::size_t>(row.back().beacon)] < 0) {
+    if (heardSlot_[row.back().beacon] < 0) {
       bucket.excluded = true;
       continue;
     }

@@ -339,3 +339,21 @@ TEST_F(BerylMatchingTest, PassesWithoutUsableCandidatesWidenTheRadius) {
 
 } // namespace
 } // namespace algorithm
+
+namespace algorithm {
+namespace {
+
+TEST_F(BerylMatchingTest, ReferenceReplacedWithoutItsBeaconListStaysSafe) {
+  loadGrid();
+  feedChirps(surveyedAt(kLat, kLonP));
+  ASSERT_TRUE(query().isValid());
+  // Points of beacons the reference's beacon list has never seen.
+  master->loadReferenceCSV("rssi,heading,chirpCount,beaconId,latitude,longitude\n"
+                           "-60,0,1,5A4BCFCE-174E-4BAC-A814-092E77F6B7E5.100.7,52.52,13.405\n"
+                           "-61,0,1,5A4BCFCE-174E-4BAC-A814-092E77F6B7E5.100.8,52.52,13.405\n");
+  feedChirps(surveyedAt(kLat, kLonP));
+  EXPECT_FALSE(query().isValid());
+}
+
+} // namespace
+} // namespace algorithm
