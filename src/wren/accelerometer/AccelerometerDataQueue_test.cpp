@@ -78,13 +78,13 @@ TEST_F(AccelerometerDataQueueTest, IsLoadedByAgeThenBySize) {
     bool loaded;
   };
   const Case cases[] = {
-      {0, 5, 4, 85, false}, {0, 5, 5, 85, true},  {0, 5, 4, 80, true},   {0, 10, 9, 85, true},
-      {0, 10, 8, 85, false}, {4, 5, 4, 85, false}, {4, 5, 5, 85, true},   {4, 0, 5, 100, true},
+      {0, 5, 4, 85, false},  {0, 5, 5, 85, true},  {0, 5, 4, 80, true},  {0, 10, 9, 85, true},
+      {0, 10, 8, 85, false}, {4, 5, 4, 85, false}, {4, 5, 5, 85, true},  {4, 0, 5, 100, true},
       {4, 0, 4, 100, false}, {0, 0, 0, 85, true},  {0, 0, 1, 100, true},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.maxAge << "s " << c.sizeLimit << " limit, " << c.values << " values, "
-                                    << c.percent << "%");
+    SCOPED_TRACE(testing::Message() << c.maxAge << "s " << c.sizeLimit << " limit, " << c.values
+                                    << " values, " << c.percent << "%");
     AccelerometerDataQueue queue(c.maxAge, c.sizeLimit);
     for (int i = 0; i < c.values; ++i) {
       clock.set(2000.0 + i);

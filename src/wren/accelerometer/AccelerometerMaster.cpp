@@ -17,7 +17,8 @@ AccelerometerData standingStill(AccelerometerData data) {
 
 } // namespace
 
-AccelerometerMaster::AccelerometerMaster(settings::Settings *settings) : SensorBase(settings), model(settings) {
+AccelerometerMaster::AccelerometerMaster(settings::Settings *settings)
+    : SensorBase(settings), model(settings) {
   provider = settings::Accel;
   wantedFeeds = settings::FeedWithAccelerometerSensorData;
   clear();

@@ -106,9 +106,8 @@ TEST_F(MarkovModelSteps, OutliersAreLeftOut) {
   };
   // 49 samples at (0, -1, 0) and one spike; the mean moves by a fiftieth of the spike.
   const Case cases[] = {
-      {{0.21, -1, 0}, true},  {{0.19, -1, 0}, false}, {{0, -0.77, 0}, true},
-      {{0, -0.8, 0}, false},  {{0, -1, 0.49}, true},  {{0, -1, -0.46}, false},
-      {{-0.3, -1.3, 0.6}, true},
+      {{0.21, -1, 0}, true}, {{0.19, -1, 0}, false},  {{0, -0.77, 0}, true},     {{0, -0.8, 0}, false},
+      {{0, -1, 0.49}, true}, {{0, -1, -0.46}, false}, {{-0.3, -1.3, 0.6}, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.spike.x << "," << c.spike.y << "," << c.spike.z);
