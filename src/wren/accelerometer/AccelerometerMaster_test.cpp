@@ -26,7 +26,6 @@ enum class Activity { Standing, Walking, Gap };
 // The engine's side: samples at 100 a second on the virtual clock, a cook step every half second.
 class AccelerometerMasterTest : public testing::Test {
 protected:
-  AccelerometerMasterTest() { helpers::setDiagnosticStream(nullptr); }
   ~AccelerometerMasterTest() override { helpers::setDiagnosticStream(previousStream_); }
 
   void feedSample(AccelerometerSensorData sample) {
@@ -57,6 +56,7 @@ protected:
 
   double now() const { return clock.now(); }
 
+  // Silent for the whole test, before the master exists; one test reads the text on purpose.
   std::ostream *previousStream_ = helpers::setDiagnosticStream(nullptr);
   helpers::VirtualClock clock{kStart};
   Settings tuning;
@@ -68,7 +68,7 @@ protected:
 std::string motions(const std::vector<AccelerometerData> &cooked) {
   std::string text;
   for (const AccelerometerData &data : cooked) {
-    text += AccelerometerData(data).toStringLog().substr(1, 4) + " ";
+    text += data.toStringLog().substr(1, 4) + " ";
   }
   return text;
 }
