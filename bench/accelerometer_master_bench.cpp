@@ -35,7 +35,7 @@ std::vector<AccelerometerSensorData> walk() {
   return samples;
 }
 
-// Runs the engine's half-second step (its samples, then the cook step) and times the part chosen.
+// Runs the engine's half-second step (its samples, then the cook step) and times the share chosen.
 enum class Timed { Samples, CookStep, Both };
 
 void runSteps(benchmark::State &state, Timed timed, std::ostream *sink) {

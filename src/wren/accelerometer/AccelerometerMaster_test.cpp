@@ -108,7 +108,7 @@ TEST_F(AccelerometerMasterTest, OrientationFromGravity) {
 
 // Standing, walking off, stopping: four steps of warm-up, then the motion follows the five-step queue,
 // which takes five walking steps to decide on walking and four standing steps to decide on a stop.
-TEST_F(AccelerometerMasterTest, StandWalkStopWithThePartTimings) {
+TEST_F(AccelerometerMasterTest, StandWalkStopTimings) {
   const std::vector<AccelerometerData> standing = steps(Activity::Standing, 6);
   EXPECT_EQ(motions(standing), "UNIN UNIN UNIN UNIN STAY STAY ");
   for (int i = 0; i < 4; ++i) {
