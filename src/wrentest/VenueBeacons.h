@@ -51,7 +51,7 @@ struct Chirp {
 
 // A ranging batch that owns its readings, as the bridge builds one.
 inline std::unique_ptr<algorithm::beacons::BeaconReadingPtrList> batchOf(const std::vector<Chirp> &chirps,
-                                                                       const char *uuid = kVenueUuid) {
+                                                                         const char *uuid = kVenueUuid) {
   auto batch = std::make_unique<algorithm::beacons::BeaconReadingPtrList>(
       algorithm::beacons::BeaconReadingPtrList::Owning);
   for (const Chirp &chirp : chirps) {

@@ -53,8 +53,8 @@ std::string BeaconHistory::queueText() const {
 
 std::string BeaconHistory::confidenceText() const {
   const BeaconStats stats = getBeaconStats();
-  return "  confidenceFactor " + helpers::formatSignificant(stats.confidenceFactor(), 6) + ", composed of:\n" +
-         stats.confidenceFactorReason() + "\n";
+  return "  confidenceFactor " + helpers::formatSignificant(stats.confidenceFactor(), 6) +
+         ", composed of:\n" + stats.confidenceFactorReason() + "\n";
 }
 
 void BeaconHistory::logQueue() const {

@@ -136,8 +136,9 @@ template <class Pick> void BeaconRegistrar::removeHistories(Pick pick) {
 
 void BeaconRegistrar::removeOtherFloorBeacons(std::int64_t floorId) {
   beaconList_->removeOtherFloorBeacons(floorId);
-  removeHistories(
-      [floorId](const BeaconHistory &history) { return history.getBeaconSpec()->location.floorId != floorId; });
+  removeHistories([floorId](const BeaconHistory &history) {
+    return history.getBeaconSpec()->location.floorId != floorId;
+  });
 }
 
 void BeaconRegistrar::setMaxSampleAge(double seconds) {
@@ -181,7 +182,8 @@ void BeaconRegistrar::sortBeaconHistorysByRSSIAverage() {
     const float key = orderKey(*history);
     keyed.emplace_back(key, std::move(history));
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto &a, const auto &b) { return a.first > b.first; });
   for (std::size_t i = 0; i < keyed.size(); ++i) {
     histories_[i] = std::move(keyed[i].second);
   }
@@ -191,7 +193,8 @@ bool BeaconRegistrar::compareBeaconHistorysByRSSIAverage(const BeaconHistory *a,
   return orderKey(*a) > orderKey(*b);
 }
 
-bool BeaconRegistrar::compareBeaconHistorysByConfidenceFactor(const BeaconHistory *a, const BeaconHistory *b) {
+bool BeaconRegistrar::compareBeaconHistorysByConfidenceFactor(const BeaconHistory *a,
+                                                              const BeaconHistory *b) {
   return a->getBeaconStats().confidenceFactor() > b->getBeaconStats().confidenceFactor();
 }
 
@@ -208,8 +211,8 @@ void BeaconRegistrar::logBeaconReadings(const BeaconReadingPtrList *batch) const
 }
 
 std::string BeaconRegistrar::historiesText(const char *title, bool confidence) const {
-  std::string text = std::string("BeaconRegistrar beacon ") + title + " " + std::to_string(histories_.size()) +
-                     " beaconsData\nHealthy beaconsData...\n";
+  std::string text = std::string("BeaconRegistrar beacon ") + title + " " +
+                     std::to_string(histories_.size()) + " beaconsData\nHealthy beaconsData...\n";
   bool unhealthySeen = false;
   for (std::size_t i = 0; i < histories_.size(); ++i) {
     const BeaconHistory &history = *histories_[i];

@@ -23,8 +23,8 @@ protected:
   Registrar() { venue.settings.minSamplesToCalculate = 3; }
 
   std::unique_ptr<BeaconRegistrar> registrar(double maxSampleAge = 4.0) {
-    return std::make_unique<BeaconRegistrar>(&venue.settings, std::make_unique<BeaconList>(&venue.beacons.list),
-                                             maxSampleAge);
+    return std::make_unique<BeaconRegistrar>(&venue.settings,
+                                             std::make_unique<BeaconList>(&venue.beacons.list), maxSampleAge);
   }
   // The same batch `times` times, half a second apart.
   void feed(BeaconRegistrar &r, const std::vector<Chirp> &chirps, int times) {

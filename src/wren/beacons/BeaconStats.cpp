@@ -58,8 +58,8 @@ void testHealth(const BeaconStats &s, const settings::Settings *settings, const 
   }
   if (family->minBeaconPower > s.rssiAvg) {
     failed([&] {
-      return "rssiAvg(" + helpers::formatFixed(s.rssiAvg) + ") < " + helpers::formatFixed(family->minBeaconPower) +
-             "(venue.json minBeaconPower)";
+      return "rssiAvg(" + helpers::formatFixed(s.rssiAvg) + ") < " +
+             helpers::formatFixed(family->minBeaconPower) + "(venue.json minBeaconPower)";
     });
   }
   if (s.rssiStdDev > family->maxBeaconPowerStdDev) {
@@ -71,7 +71,8 @@ void testHealth(const BeaconStats &s, const settings::Settings *settings, const 
   if (family->minBeaconSamplesPerSecond > s.chirpsPerSecondTotal) {
     failed([&] {
       return "chirpsPerSecondTotal(" + helpers::formatFixed(s.chirpsPerSecondTotal) + ") < " +
-             helpers::formatFixed(family->minBeaconSamplesPerSecond) + "(venue.json minBeaconSamplesPerSecond)";
+             helpers::formatFixed(family->minBeaconSamplesPerSecond) +
+             "(venue.json minBeaconSamplesPerSecond)";
     });
   }
   if (s.badRatio > family->maxBeaconSampleBad) {
@@ -149,8 +150,8 @@ std::string BeaconStats::confidenceFactorReason() const {
 
 std::string BeaconStats::confidenceFactorExplain() {
   const auto range = [](const char *what, const Score &s, const char *better) {
-    return std::string("  ") + what + " " + helpers::formatFixed(s.low) + " - " + helpers::formatFixed(s.high) +
-           ", " + better + " is better\n";
+    return std::string("  ") + what + " " + helpers::formatFixed(s.low) + " - " +
+           helpers::formatFixed(s.high) + ", " + better + " is better\n";
   };
   return "Beacon confidenceFactor ranges from 0(trash) to 1.0(certain); it is computed from:\n" +
          range("RSSI average", kAverage, "bigger") + range("RSSI standard deviation", kStdDev, "smaller") +
@@ -164,7 +165,8 @@ bool BeaconStats::isHealthy(const settings::Settings *settings, const BeaconFami
   return healthy;
 }
 
-std::string BeaconStats::unhealthyReason(const settings::Settings *settings, const BeaconFamily *family) const {
+std::string BeaconStats::unhealthyReason(const settings::Settings *settings,
+                                         const BeaconFamily *family) const {
   std::string reason;
   testHealth(*this, settings, family, [&reason](const auto &text) {
     if (!reason.empty()) {
@@ -185,7 +187,8 @@ std::string BeaconStats::unhealthyExplain(const settings::Settings *settings, co
   text += "  number of good chirps < " + std::to_string(standing) +
           ", if standing (venues.json ruvo.minSamplesToCalculateStationary)\n";
   if (family != nullptr) {
-    text += "  RSSI average < " + helpers::formatFixed(family->minBeaconPower) + " (venues.json minBeaconPower)\n";
+    text += "  RSSI average < " + helpers::formatFixed(family->minBeaconPower) +
+            " (venues.json minBeaconPower)\n";
     text += "  RSSI standard deviation > " + helpers::formatFixed(family->maxBeaconPowerStdDev) +
             " (venues.json maxBeaconPowerStdDev)\n";
     text += "  total chirps per second < " + helpers::formatFixed(family->minBeaconSamplesPerSecond) +
@@ -200,9 +203,9 @@ std::string BeaconStats::toString(const settings::Settings *settings, const Beac
   std::string text = "[numSamplesTotal=" + std::to_string(numSamplesTotal) +
                      ",numSamplesGood=" + std::to_string(numSamplesGood) +
                      ",numSamplesBad=" + std::to_string(numSamplesBad) + ",badRatio=" + plain(badRatio) +
-                     ",rssiStdDev=" + plain(rssiStdDev) + ",rssiAvg=" + plain(rssiAvg) + ",rssiMin=" + plain(rssiMin) +
-                     ",rssiMax=" + plain(rssiMax) + ",rssiDelta=" + plain(rssiDelta) +
-                     ",chirpsPerSecondGood=" + plain(chirpsPerSecondGood) +
+                     ",rssiStdDev=" + plain(rssiStdDev) + ",rssiAvg=" + plain(rssiAvg) +
+                     ",rssiMin=" + plain(rssiMin) + ",rssiMax=" + plain(rssiMax) +
+                     ",rssiDelta=" + plain(rssiDelta) + ",chirpsPerSecondGood=" + plain(chirpsPerSecondGood) +
                      ",timestampGoodOldest=" + helpers::toString_TimeStampMilli(timestampGoodOldest) +
                      ",timestampGoodNewest=" + helpers::toString_TimeStampMilli(timestampGoodNewest) +
                      ",confidenceFactor=" + plain(confidenceFactor());

@@ -92,24 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
     BeaconStats, Confidence,
     ::testing::Values(
         // Seven steady good samples at -70 dBm, one a second: every score is 1.
-        ConfidenceCase{"certain", {{-70, 0}, {-70, 1}, {-70, 2}, {-70, 3}, {-70, 4}, {-70, 5}, {-70, 6}}, 1.0f},
+        ConfidenceCase{
+            "certain", {{-70, 0}, {-70, 1}, {-70, 2}, {-70, 3}, {-70, 4}, {-70, 5}, {-70, 6}}, 1.0f},
         ConfidenceCase{"threeGood", {{-60, 0}, {-60, 0.5}, {-60, 1}}, 0.0f},
-        ConfidenceCase{"atTheFloor", {{-100, 0}, {-100, 1}, {-100, 2}, {-100, 3}, {-100, 4}, {-100, 5}, {-100, 6}},
+        ConfidenceCase{"atTheFloor",
+                       {{-100, 0}, {-100, 1}, {-100, 2}, {-100, 3}, {-100, 4}, {-100, 5}, {-100, 6}},
                        0.0f},
-        ConfidenceCase{"tooSlow", {{-70, 0}, {-70, 10}, {-70, 20}, {-70, 30}, {-70, 40}, {-70, 50}, {-70, 60}},
-                       0.0f},
+        ConfidenceCase{
+            "tooSlow", {{-70, 0}, {-70, 10}, {-70, 20}, {-70, 30}, {-70, 40}, {-70, 50}, {-70, 60}}, 0.0f},
         // Five good samples (0.5), -85 dBm (0.5), otherwise perfect.
         ConfidenceCase{"halves", {{-85, 0}, {-85, 1}, {-85, 2}, {-85, 3}, {-85, 4}}, 0.25f}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BeaconStats, ConfidenceReasonNamesEveryScore) {
   const BeaconStats s = BeaconStats::of(samples({{-85, 0}, {-85, 1}, {-85, 2}, {-85, 3}, {-85, 4}}));
-  EXPECT_EQ(s.confidenceFactorReason(),
-            "  rssiStdDev: 1.000000 <= 3.000000 < 3.000000 < 30.000000\n"
-            "  chirpsPerSecondTotal: 1.000000 <= 0.900000 > 0.900000 > 0.100000\n"
-            "  badRatio: 1.000000 <= 0.000000 < 0.000000 < 1.000000\n"
-            "  rssiAvg: 0.500000 <= -70.000000 > -85.000000 > -100.000000\n"
-            "  numSamplesGood: 0.500000 <= 7.000000 > 5.000000 > 3.000000\n");
+  EXPECT_EQ(s.confidenceFactorReason(), "  rssiStdDev: 1.000000 <= 3.000000 < 3.000000 < 30.000000\n"
+                                        "  chirpsPerSecondTotal: 1.000000 <= 0.900000 > 0.900000 > 0.100000\n"
+                                        "  badRatio: 1.000000 <= 0.000000 < 0.000000 < 1.000000\n"
+                                        "  rssiAvg: 0.500000 <= -70.000000 > -85.000000 > -100.000000\n"
+                                        "  numSamplesGood: 0.500000 <= 7.000000 > 5.000000 > 3.000000\n");
 }
 
 struct HealthCase {
@@ -144,11 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         HealthCase{"slow",
                    {{-70, 0}, {-70, 5}, {-70, 10}},
                    "chirpsPerSecondTotal(0.200000) < 0.500000(venue.json minBeaconSamplesPerSecond)"},
-        HealthCase{"silent",
-                   {{0, 0}, {0, 1}, {0, 2}},
-                   "numSamplesGood(0) < 3(venue.json ruvo.minSamplesToCalculateWalking, "
-                   "ruvo.minSamplesToCalculateStationary); chirpsPerSecondTotal(0.000000) < 0.500000(venue.json "
-                   "minBeaconSamplesPerSecond); badRatio(1.000000) > 0.300000(venue.json maxBeaconSampleBad)"}),
+        HealthCase{
+            "silent",
+            {{0, 0}, {0, 1}, {0, 2}},
+            "numSamplesGood(0) < 3(venue.json ruvo.minSamplesToCalculateWalking, "
+            "ruvo.minSamplesToCalculateStationary); chirpsPerSecondTotal(0.000000) < 0.500000(venue.json "
+            "minBeaconSamplesPerSecond); badRatio(1.000000) > 0.300000(venue.json maxBeaconSampleBad)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Without a family only the settings' minimum applies: nothing reads a missing family.
@@ -174,28 +176,30 @@ TEST(BeaconStats, ConfidenceExplanation) {
 TEST_F(BeaconStatsRules, HealthExplanation) {
   settings.ruvo.minSamplesToCalculateWalking = 4;
   settings.ruvo.minSamplesToCalculateStationary = 6;
-  EXPECT_EQ(BeaconStats::unhealthyExplain(&settings, &family),
-            "A beacon with uuid='UUID-1' will be considered UNHEALTHY if one or more of the following are true:\n"
-            "  number of good chirps < 4, if walking (venues.json ruvo.minSamplesToCalculateWalking)\n"
-            "  number of good chirps < 6, if standing (venues.json ruvo.minSamplesToCalculateStationary)\n"
-            "  RSSI average < -90.000000 (venues.json minBeaconPower)\n"
-            "  RSSI standard deviation > 8.000000 (venues.json maxBeaconPowerStdDev)\n"
-            "  total chirps per second < 0.500000 (venues.json minBeaconSamplesPerSecond)\n"
-            "  ratio of bad chirps > 0.300000 (venues.json maxBeaconSampleBad)\n");
+  EXPECT_EQ(
+      BeaconStats::unhealthyExplain(&settings, &family),
+      "A beacon with uuid='UUID-1' will be considered UNHEALTHY if one or more of the following are true:\n"
+      "  number of good chirps < 4, if walking (venues.json ruvo.minSamplesToCalculateWalking)\n"
+      "  number of good chirps < 6, if standing (venues.json ruvo.minSamplesToCalculateStationary)\n"
+      "  RSSI average < -90.000000 (venues.json minBeaconPower)\n"
+      "  RSSI standard deviation > 8.000000 (venues.json maxBeaconPowerStdDev)\n"
+      "  total chirps per second < 0.500000 (venues.json minBeaconSamplesPerSecond)\n"
+      "  ratio of bad chirps > 0.300000 (venues.json maxBeaconSampleBad)\n");
 }
 
 TEST_F(BeaconStatsRules, Text) {
   wrentest::ScopedTimeZone berlin("Europe/Berlin");
   const double t = wrentest::kSummerTime;
   const BeaconStats s = BeaconStats::of(samples({{-70, t}, {0, t + 0.25}, {-72.5, t + 0.5}}));
-  EXPECT_EQ(s.toString(&settings, &family),
-            std::string("[numSamplesTotal=3,numSamplesGood=2,numSamplesBad=1,badRatio=0.333333,rssiStdDev=1.76777,"
-                        "rssiAvg=-71.25,rssiMin=-72.5,rssiMax=-70,rssiDelta=2.5,chirpsPerSecondGood=2,"
-                        "timestampGoodOldest=") +
-                wrentest::kSummerText + ",timestampGoodNewest=2020-06-01 12:15:02.750,confidenceFactor=0," +
-                "UNHEALTHY (numSamplesGood(2) < 3(venue.json ruvo.minSamplesToCalculateWalking, "
-                "ruvo.minSamplesToCalculateStationary); badRatio(0.333333) > 0.300000(venue.json "
-                "maxBeaconSampleBad))]");
+  EXPECT_EQ(
+      s.toString(&settings, &family),
+      std::string("[numSamplesTotal=3,numSamplesGood=2,numSamplesBad=1,badRatio=0.333333,rssiStdDev=1.76777,"
+                  "rssiAvg=-71.25,rssiMin=-72.5,rssiMax=-70,rssiDelta=2.5,chirpsPerSecondGood=2,"
+                  "timestampGoodOldest=") +
+          wrentest::kSummerText + ",timestampGoodNewest=2020-06-01 12:15:02.750,confidenceFactor=0," +
+          "UNHEALTHY (numSamplesGood(2) < 3(venue.json ruvo.minSamplesToCalculateWalking, "
+          "ruvo.minSamplesToCalculateStationary); badRatio(0.333333) > 0.300000(venue.json "
+          "maxBeaconSampleBad))]");
   const BeaconStats good = BeaconStats::of(samples({{-70, t}, {-70, t + 0.5}, {-70, t + 1}}));
   const std::string text = good.toString(&settings, &family);
   EXPECT_EQ(text.substr(text.size() - 9), ",healthy]");

@@ -18,7 +18,7 @@ constexpr double kClearedHistoryPeriod = 7.0;
 graph::IndoorLocation emptyAnswer() { return graph::IndoorLocation(settings::Ruvo); }
 
 struct Weighting {
-  double weight; // of the second beacon
+  double weight;    // of the second beacon
   float confidence; // times the first beacon's factor
 };
 
@@ -279,7 +279,8 @@ bool RuvoMaster::enoughBeaconsToCalculate() {
     return false;
   }
   const int healthy = floorRegistrar->healthyBeaconsSeen(currentFloorId);
-  return healthy != 0 && floorRegistrar->longestQueueSize() >= static_cast<std::size_t>(std::max(minSamples, 0)) &&
+  return healthy != 0 &&
+         floorRegistrar->longestQueueSize() >= static_cast<std::size_t>(std::max(minSamples, 0)) &&
          healthy >= settings->ruvoFloorChange.minToStayOnFloor;
 }
 
@@ -293,6 +294,30 @@ bool RuvoMaster::recentlyEnteredFloor() const {
 
 const BeaconList *RuvoMaster::getBeaconList() const {
   return currentFloorId == -1 || floorRegistrar == nullptr ? nullptr : floorRegistrar->getBeaconList();
+}
+
+void RuvoMaster::changeToFloorId(std::int64_t floorId) {
+  // Searching narrows the registrar that holds every floor, keeping what it heard; going back to
+  // searching (or starting) loads every beacon afresh.
+  if (currentFloorId == -1 && floorRegistrar != nullptr && floorId != -1) {
+    floorRegistrar->removeOtherFloorBeacons(floorId);
+  } else {
+    loadFloorBeacons(floorId);
+  }
+  currentFloorId = floorId;
+  floorEnteredTime = helpers::doubletime();
+  topBeacon.clear();
+  endBlackout();
+}
+
+void RuvoMaster::loadFloorBeacons(std::int64_t floorId) {
+  auto list = std::make_unique<BeaconList>();
+  if (floorId == -1) {
+    list->addAllBeacons(allBeacons.get());
+  } else {
+    list->addFloorBeacons(allBeacons.get(), floorId);
+  }
+  floorRegistrar = std::make_unique<BeaconRegistrar>(settings, std::move(list), maxSampleAge);
 }
 
 void RuvoMaster::endBlackout() {
