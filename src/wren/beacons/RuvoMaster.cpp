@@ -125,27 +125,31 @@ void RuvoMaster::setAccelData(const accelerometer::AccelerometerData &data) {
   motionChanged = false;
   switch (accelData.motion) {
   case settings::MT_WALKING:
-    minSamples = settings->ruvo.minSamplesToCalculateWalking;
-    settings->minSamplesToCalculate = minSamples;
-    maxSampleAge = settings->ruvo.maxSampleAgeWalking;
-    if (floorRegistrar != nullptr) {
-      floorRegistrar->setMaxSampleAge(maxSampleAge);
-      floorRegistrar->purgeOldHistory();
-    }
+    // Walking keeps the samples young enough for the shorter age.
+    useSamples(settings->ruvo.minSamplesToCalculateWalking, settings->ruvo.maxSampleAgeWalking, false);
     break;
   case settings::MT_UNKNOWN:
   case settings::MT_UNINITIALIZED:
   case settings::MT_STATIONARY:
   case settings::MT_LOCKED_STATIONARY:
-    minSamples = settings->ruvo.minSamplesToCalculateStationary;
-    settings->minSamplesToCalculate = minSamples;
-    maxSampleAge = settings->ruvo.maxSampleAgeStationary;
-    if (floorRegistrar != nullptr) {
-      floorRegistrar->setMaxSampleAge(maxSampleAge);
-      floorRegistrar->purgeAllHistory();
-    }
+    useSamples(settings->ruvo.minSamplesToCalculateStationary, settings->ruvo.maxSampleAgeStationary, true);
     historyClearedTime = helpers::doubletime();
     break;
+  }
+}
+
+void RuvoMaster::useSamples(int minimum, double age, bool clearHistory) {
+  minSamples = minimum;
+  settings->minSamplesToCalculate = minimum;
+  maxSampleAge = age;
+  if (floorRegistrar == nullptr) {
+    return;
+  }
+  floorRegistrar->setMaxSampleAge(age);
+  if (clearHistory) {
+    floorRegistrar->purgeAllHistory();
+  } else {
+    floorRegistrar->purgeOldHistory();
   }
 }
 

@@ -59,6 +59,9 @@ private:
   graph::IndoorLocation cookEstimatedLocation();
   graph::IndoorLocation getBeaconEstimatedLocation();
   void endBlackout();
+  // The motion's minimum of samples (published in the settings) and sample age; the floor registrar
+  // ages its history to it or drops it all.
+  void useSamples(int minimum, double age, bool clearHistory);
 
   std::unique_ptr<BeaconList> allBeacons;
   std::unique_ptr<BeaconRegistrar> floorRegistrar;
