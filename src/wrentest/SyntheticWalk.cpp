@@ -178,7 +178,7 @@ void SyntheticWalk::plan(const WalkPlan &walkPlan) {
     throw std::invalid_argument(std::string("SyntheticWalk: ") + error.what());
   }
 
-  double time = options_.startTime;
+  double time = 0; // phases and turns keep time since the start, which is exact enough for metres
   std::optional<double> facing;
   for (std::size_t i = 1; i < legs.size(); ++i) {
     const WalkPlan::Leg &leg = legs[i];
@@ -268,7 +268,7 @@ void SyntheticWalk::plan(const WalkPlan &walkPlan) {
   if (phases_.empty()) {
     throw std::invalid_argument("SyntheticWalk: the plan has no leg");
   }
-  duration_ = time - options_.startTime;
+  duration_ = time;
 
   // Headings: walking legs face their way; standing and the stairs keep the heading before them.
   initialHeading_ = facing.value_or(0.0);
@@ -337,17 +337,19 @@ double SyntheticWalk::turnRateAt(double time) const {
 
 bool SyntheticWalk::walkingAt(double time) const { return phaseAt(time).kind != Phase::Stand; }
 
-GroundTruth SyntheticWalk::truthAt(double time) const {
-  const Phase &phase = phaseAt(time);
+GroundTruth SyntheticWalk::truthAt(double time) const { return truthAfter(time - options_.startTime, time); }
+
+GroundTruth SyntheticWalk::truthAfter(double elapsed, double time) const {
+  const Phase &phase = phaseAt(elapsed);
   LocalPoint point = phase.from;
   if (phase.kind == Phase::Walk) {
-    const double t = std::clamp((time - phase.t0) / (phase.t1 - phase.t0), 0.0, 1.0);
+    const double t = std::clamp((elapsed - phase.t0) / (phase.t1 - phase.t0), 0.0, 1.0);
     point = {phase.from.x + (phase.to.x - phase.from.x) * t, phase.from.y + (phase.to.y - phase.from.y) * t,
              phase.from.level};
-  } else if (phase.kind == Phase::Stairs && time >= (phase.t0 + phase.t1) / 2.0) {
+  } else if (phase.kind == Phase::Stairs && elapsed >= (phase.t0 + phase.t1) / 2.0) {
     point = phase.to;
   }
-  const double heading = headingAt(time);
+  const double heading = headingAt(elapsed);
   graph::IndoorLocation location = venue_.locationOf(point);
   location.timestamp = time;
   location.heading = heading;
@@ -363,10 +365,10 @@ void SyntheticWalk::sample() {
   const double omega = 2.0 * std::numbers::pi * options_.stepFrequency;
 
   // The acceleration without noise, in g, of a phone lying face up: gravity plus the steps.
-  auto acceleration = [&](double time) {
+  auto acceleration = [&](double elapsed) {
     accelerometer::AccelerometerSensorData value{0.0, 0.0, -1.0};
-    if (walkingAt(time)) {
-      const double phase = omega * (time - start);
+    if (walkingAt(elapsed)) {
+      const double phase = omega * elapsed;
       value.x = 0.05 * std::sin(phase / 2.0);
       value.y = options_.swayAmplitude * std::sin(phase + 1.0);
       value.z = -1.0 + options_.stepAmplitude * std::sin(phase);
@@ -384,7 +386,8 @@ void SyntheticWalk::sample() {
   ticks_.reserve(tickCount);
   for (std::size_t k = 1; k <= tickCount; ++k) {
     Tick tick;
-    tick.time = start + static_cast<double>(k) * options_.tickInterval;
+    const double tickElapsed = static_cast<double>(k) * options_.tickInterval;
+    tick.time = start + tickElapsed;
     // Samples n of a stream at `rate` with time in (previous tick, this tick].
     auto forEachSample = [&](double rate, auto &&make) {
       const auto first = static_cast<long long>(
@@ -393,34 +396,35 @@ void SyntheticWalk::sample() {
       const auto last =
           static_cast<long long>(std::floor(static_cast<double>(k) * options_.tickInterval * rate + 1e-9));
       for (long long n = first; n <= last; ++n) {
-        make(std::min(tick.time, start + static_cast<double>(n) / rate));
+        const double elapsed = std::min(tickElapsed, static_cast<double>(n) / rate);
+        make(elapsed, std::min(tick.time, start + elapsed));
       }
     };
-    forEachSample(options_.accelerometerRate, [&](double time) {
-      accelerometer::AccelerometerSensorData value = acceleration(time);
+    forEachSample(options_.accelerometerRate, [&](double elapsed, double time) {
+      accelerometer::AccelerometerSensorData value = acceleration(elapsed);
       value.x += accelerometerNoise.gaussian(options_.accelerometerNoise);
       value.y += accelerometerNoise.gaussian(options_.accelerometerNoise);
       value.z += accelerometerNoise.gaussian(options_.accelerometerNoise);
       tick.accelerometer.push_back({time, value});
     });
-    forEachSample(options_.gyroscopeRate, [&](double time) {
+    forEachSample(options_.gyroscopeRate, [&](double elapsed, double time) {
       // The platform's z rate is counter-clockwise positive, seen from above the screen.
       gyroscope::GyroSensorData value{
           gyroscopeNoise.gaussian(options_.gyroscopeNoise), gyroscopeNoise.gaussian(options_.gyroscopeNoise),
-          -turnRateAt(time) / kDegreesPerRadian + gyroscopeNoise.gaussian(options_.gyroscopeNoise)};
+          -turnRateAt(elapsed) / kDegreesPerRadian + gyroscopeNoise.gaussian(options_.gyroscopeNoise)};
       tick.gyroscope.push_back({time, value});
     });
-    forEachSample(options_.deviceMotionRate, [&](double time) {
+    forEachSample(options_.deviceMotionRate, [&](double elapsed, double time) {
       using Slots = heading::DeviceMotionSensorData;
       Slots motion;
-      const double yaw = wrapRadians(options_.yawOffset - headingAt(time) / kDegreesPerRadian);
-      const accelerometer::AccelerometerSensorData total = acceleration(time);
-      const auto magnetic = field(headingAt(time));
+      const double yaw = wrapRadians(options_.yawOffset - headingAt(elapsed) / kDegreesPerRadian);
+      const accelerometer::AccelerometerSensorData total = acceleration(elapsed);
+      const auto magnetic = field(headingAt(elapsed));
       motion.values[Slots::kYaw] = yaw;
       motion.values[Slots::kRotationMatrix + 2] = -1.0; // gravity, where the bridge puts it as well
       motion.values[Slots::kQuaternionZ] = std::sin(yaw / 2.0);
       motion.values[Slots::kQuaternionW] = std::cos(yaw / 2.0);
-      motion.values[Slots::kRotationRateZ] = -turnRateAt(time) / kDegreesPerRadian;
+      motion.values[Slots::kRotationRateZ] = -turnRateAt(elapsed) / kDegreesPerRadian;
       motion.values[Slots::kGravityZ] = -1.0;
       motion.values[Slots::kUserAccelerationX] = total.x;
       motion.values[Slots::kUserAccelerationY] = total.y;
@@ -431,15 +435,15 @@ void SyntheticWalk::sample() {
       motion.values[Slots::kMagneticFieldAccuracy] = kFieldCalibrationHigh;
       tick.deviceMotion.push_back({time, motion});
     });
-    forEachSample(options_.compassRate, [&](double time) {
-      const double heading = headingAt(time);
+    forEachSample(options_.compassRate, [&](double elapsed, double time) {
+      const double heading = headingAt(elapsed);
       const double trueHeading = normalizeHeading(heading + compassNoise.gaussian(options_.compassNoise));
       const auto magnetic = field(heading);
       tick.compass.push_back({time,
                               {normalizeHeading(trueHeading - options_.magneticDeclination), trueHeading,
                                options_.compassAccuracy, magnetic[0], magnetic[1], magnetic[2], 0.0}});
     });
-    tick.truth = truthAt(tick.time);
+    tick.truth = truthAfter(tickElapsed, tick.time);
     tick.chirps = makeChirpBatch(venue_, tick.truth.point, tick.time, chirpNoise);
 
     for (auto &sample : tick.accelerometer) {

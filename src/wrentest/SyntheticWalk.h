@@ -133,7 +133,7 @@ public:
 private:
   struct Phase {
     enum Kind { Stand, Walk, Stairs } kind;
-    double t0;
+    double t0; // s since the start
     double t1;
     LocalPoint from;
     LocalPoint to;
@@ -147,12 +147,14 @@ private:
     double delta; // degrees, signed: positive turns clockwise
   };
 
+  // The model takes the time elapsed since the start of the walk.
   void plan(const WalkPlan &plan);
   void sample();
-  const Phase &phaseAt(double time) const;
-  double headingAt(double time) const;
-  double turnRateAt(double time) const; // degrees per second, clockwise positive
-  bool walkingAt(double time) const;
+  const Phase &phaseAt(double elapsed) const;
+  double headingAt(double elapsed) const;
+  double turnRateAt(double elapsed) const; // degrees per second, clockwise positive
+  bool walkingAt(double elapsed) const;
+  GroundTruth truthAfter(double elapsed, double time) const;
 
   const SyntheticVenue &venue_;
   WalkOptions options_;
