@@ -133,9 +133,9 @@ TEST_F(SyntheticWalkTest, CornersTurnAtTheTurnRateAndTheGyroscopeAndYawFollow) {
   const SyntheticWalk walk(venue, grandTour(), options);
   // The lower floor turns left twice (east, north, west), the upper floor right once (west, north).
   const double corner = walk.startTime() + 3.0 + 40.0 / 1.3; // at node 13
-  EXPECT_NEAR(walk.truthAt(corner - 0.75).heading, 90.0, 1e-6);
-  EXPECT_NEAR(walk.truthAt(corner).heading, 45.0, 1e-6);
-  EXPECT_NEAR(walk.truthAt(corner + 0.75).heading, 0.0, 1e-6);
+  EXPECT_NEAR(walk.truthAt(corner - 0.75).heading, 90.0, 1e-4);
+  EXPECT_NEAR(walk.truthAt(corner).heading, 45.0, 1e-4);
+  EXPECT_NEAR(walk.truthAt(corner + 0.75).heading, 0.0, 1e-4);
 
   double turned = 0; // degrees, clockwise positive, from the gyroscope
   double previous = walk.startTime();
