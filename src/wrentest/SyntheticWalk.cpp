@@ -270,6 +270,9 @@ void SyntheticWalk::plan(const WalkPlan &walkPlan) {
   }
   duration_ = time;
 
+  if (facing && phases_.front().kind == Phase::Walk) {
+    throw std::invalid_argument("SyntheticWalk: face is for a walk that starts standing");
+  }
   // Headings: walking legs face their way; standing and the stairs keep the heading before them.
   initialHeading_ = facing.value_or(0.0);
   if (!facing) {

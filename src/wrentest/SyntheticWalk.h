@@ -33,7 +33,8 @@ public:
   WalkPlan &startAt(std::int64_t nodeId);
   WalkPlan &startOnEdge(std::int64_t edgeId, double metresFromStart);
   WalkPlan &startAtSurveyPoint(std::int64_t floorId, std::size_t index);
-  // The heading the user faces before the first leg walks (default: the first walking leg's).
+  // The heading the user faces while standing before the first walking leg (default: that leg's
+  // heading); only for a walk whose first leg stands or takes the stairs.
   WalkPlan &face(double heading);
   // Straight to a node along an edge on which the walk stands (an edge that ends at the node).
   WalkPlan &walkTo(std::int64_t nodeId);

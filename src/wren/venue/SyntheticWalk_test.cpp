@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
@@ -141,13 +142,14 @@ TEST_F(SyntheticWalkTest, CornersTurnAtTheTurnRateAndTheGyroscopeAndYawFollow) {
   double previous = walk.startTime();
   for (const Tick &tick : walk.ticks()) {
     for (const auto &sample : tick.gyroscope) {
-      turned += -sample.sample.z * 180.0 / M_PI * (sample.time - previous);
+      turned += -sample.sample.z * 180.0 / std::numbers::pi * (sample.time - previous);
       previous = sample.time;
     }
     for (const auto &sample : tick.deviceMotion) {
       using Slots = heading::DeviceMotionSensorData;
       // Yaw turns counter-clockwise: heading = -yaw while the offset is 0.
-      const double heading = std::fmod(-sample.sample.values[Slots::kYaw] * 180.0 / M_PI + 360.0, 360.0);
+      const double heading =
+          std::fmod(-sample.sample.values[Slots::kYaw] * 180.0 / std::numbers::pi + 360.0, 360.0);
       EXPECT_NEAR(std::remainder(heading - walk.truthAt(sample.time).heading, 360.0), 0.0, 1e-4);
     }
   }
@@ -268,6 +270,7 @@ TEST_F(SyntheticWalkTest, PlansThatDoNotFitTheVenueAreRefused) {
   refused(WalkPlan().startOnEdge(111, 25.0).stand(1.0));
   refused(WalkPlan().startAtSurveyPoint(201, 81).stand(1.0));
   refused(WalkPlan().startAt(11).stand(1.0).face(10.0));
+  refused(WalkPlan().startAt(11).face(10.0).walkTo(12)); // a walk faces its way
   WalkOptions still = options;
   still.walkingSpeed = 0.0;
   EXPECT_THROW(SyntheticWalk(venue, WalkPlan().startAt(11).stand(1.0), still), std::invalid_argument);
