@@ -39,9 +39,10 @@ bool expect(std::string_view text, std::size_t &i, char c) {
 std::optional<Date> LXDateFormatter::dateFromString(std::string_view text) const {
   std::size_t i = 0;
   int year, month, day, hour, minute, second;
-  if (!digits(text, i, 4, year) || !expect(text, i, '-') || !digits(text, i, 2, month) || !expect(text, i, '-') ||
-      !digits(text, i, 2, day) || !(expect(text, i, 'T') || expect(text, i, ' ')) || !digits(text, i, 2, hour) ||
-      !expect(text, i, ':') || !digits(text, i, 2, minute) || !expect(text, i, ':') || !digits(text, i, 2, second)) {
+  if (!digits(text, i, 4, year) || !expect(text, i, '-') || !digits(text, i, 2, month) ||
+      !expect(text, i, '-') || !digits(text, i, 2, day) || !(expect(text, i, 'T') || expect(text, i, ' ')) ||
+      !digits(text, i, 2, hour) || !expect(text, i, ':') || !digits(text, i, 2, minute) ||
+      !expect(text, i, ':') || !digits(text, i, 2, second)) {
     return std::nullopt;
   }
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) {
@@ -95,16 +96,21 @@ std::optional<Date> LXDateFormatter::dateFromString(std::string_view text) const
 }
 
 std::string LXDateFormatter::stringFromDate(Date date) const {
-  const double seconds = secondsSince1970(date);
-  const double whole = std::floor(seconds);
-  int milliseconds = static_cast<int>(std::floor((seconds - whole) * 1000.0 + 1e-6));
-  milliseconds = milliseconds > 999 ? 999 : milliseconds < 0 ? 0 : milliseconds;
-  const auto time = static_cast<std::time_t>(whole);
+  // To the nearest millisecond: 0.123 s is stored a hair below and must still read ".123".
+  const auto total = static_cast<long long>(std::llround(secondsSince1970(date) * 1000.0));
+  long long wholeSeconds = total / 1000;
+  long long milliseconds = total % 1000;
+  if (milliseconds < 0) {
+    milliseconds += 1000;
+    wholeSeconds -= 1;
+  }
+  const auto time = static_cast<std::time_t>(wholeSeconds);
   std::tm parts{};
   ::gmtime_r(&time, &parts);
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
-                parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, milliseconds);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
+                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                static_cast<int>(milliseconds));
   return text;
 }
 
