@@ -10,8 +10,6 @@ std::string text(const std::optional<std::int64_t> &number) {
   return number ? std::to_string(*number) : std::string("(null)");
 }
 
-std::string text(const std::optional<std::string> &string) { return string ? *string : std::string("(null)"); }
-
 std::string upper(std::string_view text) { return algorithm::helpers::StringToUpper(std::string(text)); }
 
 std::optional<std::int64_t> integerAt(const Value &coder, const char *key) {

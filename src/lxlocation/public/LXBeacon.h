@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "lxlocation/foundation/Date.h"
 #include "lxlocation/foundation/Value.h"
 
 namespace lxlocation {

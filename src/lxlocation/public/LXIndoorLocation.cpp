@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "lxlocation/foundation/Floor.h"
 #include "lxlocation/foundation/LXException.h"
 #include "lxlocation/public/LXLocationConstants.h"
 #include "wren/helpers/NumberFormat.h"

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "lxlocation/foundation/Date.h"
 #include "lxlocation/public/LXLocation.h"
 
 namespace lxlocation {

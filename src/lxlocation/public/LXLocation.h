@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "lxlocation/foundation/Date.h"
 #include "lxlocation/platform/CLLocation.h"
 
 namespace lxlocation {
