@@ -23,10 +23,12 @@ public:
 
   LXBeacon() = default;
   // Stores the UUID upper-cased.
-  LXBeacon(std::string_view proximityUUID, std::optional<std::int64_t> major, std::optional<std::int64_t> minor);
+  LXBeacon(std::string_view proximityUUID, std::optional<std::int64_t> major,
+           std::optional<std::int64_t> minor);
 
   // "%@.%@.%@" of the upper-cased UUID, the major and the minor.
-  static std::string beaconIdStringForUUID(std::string_view proximityUUID, std::int64_t major, std::int64_t minor);
+  static std::string beaconIdStringForUUID(std::string_view proximityUUID, std::int64_t major,
+                                           std::int64_t minor);
   // The identifier of this beacon's own fields; an absent field shows as "(null)".
   std::string beaconIdString() const;
   // UUID, major, minor and floor all present.
@@ -42,7 +44,9 @@ public:
   const std::optional<std::int64_t> &floorId() const { return floorId_; }
   void setFloorId(std::optional<std::int64_t> floorId) { floorId_ = floorId; }
   const std::optional<std::string> &proximityUUID() const { return proximityUUID_; }
-  void setProximityUUID(std::optional<std::string> proximityUUID) { proximityUUID_ = std::move(proximityUUID); }
+  void setProximityUUID(std::optional<std::string> proximityUUID) {
+    proximityUUID_ = std::move(proximityUUID);
+  }
   const std::optional<std::int64_t> &major() const { return major_; }
   void setMajor(std::optional<std::int64_t> major) { major_ = major; }
   const std::optional<std::int64_t> &minor() const { return minor_; }

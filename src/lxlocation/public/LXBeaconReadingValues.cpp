@@ -7,14 +7,14 @@
 
 namespace lxlocation {
 
-LXBeaconReadingValues::LXBeaconReadingValues(const Uuid &proximityUUID, std::int64_t major, std::int64_t minor,
-                                             double accuracy, std::int64_t rssi)
+LXBeaconReadingValues::LXBeaconReadingValues(const Uuid &proximityUUID, std::int64_t major,
+                                             std::int64_t minor, double accuracy, std::int64_t rssi)
     : proximityUUID_(proximityUUID), major_(major), minor_(minor), accuracy_(accuracy), rssi_(rssi) {}
 
 bool LXBeaconReadingValues::sameValues(const LXBeaconReadingValues &other) const {
-  return proximityUUID_ == other.proximityUUID_ && major_ == other.major_ &&
-         minor_ == other.minor_ &&
-         std::fabs(accuracy_ - other.accuracy_) < std::numeric_limits<double>::epsilon() && rssi_ == other.rssi_;
+  return proximityUUID_ == other.proximityUUID_ && major_ == other.major_ && minor_ == other.minor_ &&
+         std::fabs(accuracy_ - other.accuracy_) < std::numeric_limits<double>::epsilon() &&
+         rssi_ == other.rssi_;
 }
 
 std::string LXBeaconReadingValues::valuesDescription() const {

@@ -53,7 +53,8 @@ TEST(LXBeaconSingleReading, EqualOnlyWhenEveryValueMatches) {
 }
 
 TEST(LXRawBeaconReading, DescriptionNamesTheProximity) {
-  const char *prefix = "UUID:F7826DA6-4FA2-4E98-8024-BC5B71E0893E major:100 minor:7 accuracy:1.500000 rssi:-70";
+  const char *prefix =
+      "UUID:F7826DA6-4FA2-4E98-8024-BC5B71E0893E major:100 minor:7 accuracy:1.500000 rssi:-70";
   const struct {
     std::int64_t proximity;
     const char *text;

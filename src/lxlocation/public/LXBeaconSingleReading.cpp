@@ -2,8 +2,9 @@
 
 namespace lxlocation {
 
-LXBeaconSingleReading::LXBeaconSingleReading(const Uuid &proximityUUID, std::int64_t major, std::int64_t minor,
-                                             double accuracy, std::int64_t rssi, std::uint64_t floorId)
+LXBeaconSingleReading::LXBeaconSingleReading(const Uuid &proximityUUID, std::int64_t major,
+                                             std::int64_t minor, double accuracy, std::int64_t rssi,
+                                             std::uint64_t floorId)
     : LXBeaconReadingValues(proximityUUID, major, minor, accuracy, rssi), floorId_(floorId) {}
 
 bool LXBeaconSingleReading::isEqual(const LXBeaconReading &other) const {

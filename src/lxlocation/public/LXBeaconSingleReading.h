@@ -25,6 +25,8 @@ private:
   std::uint64_t floorId_;
 };
 
-inline bool operator==(const LXBeaconSingleReading &a, const LXBeaconSingleReading &b) { return a.isEqual(b); }
+inline bool operator==(const LXBeaconSingleReading &a, const LXBeaconSingleReading &b) {
+  return a.isEqual(b);
+}
 
 } // namespace lxlocation

@@ -52,7 +52,9 @@ TEST(LXBeacon, ArchiveKeepsAllFiveProperties) {
   beacon.setLastHeard(dateFromSecondsSince1970(1700000000.25));
   Value archive = Value::object();
   beacon.encodeWithCoder(archive);
-  EXPECT_EQ(archive, Value::parse(R"({"LXFloorIdKey": 105, "LXProximityUUIDKey": "F7826DA6-4FA2-4E98-8024-BC5B71E0893E",
+  EXPECT_EQ(
+      archive,
+      Value::parse(R"({"LXFloorIdKey": 105, "LXProximityUUIDKey": "F7826DA6-4FA2-4E98-8024-BC5B71E0893E",
                                       "LXMajorKey": 12, "LXMinorKey": 34, "LXLastHeardKey": 1700000000.25})"));
   EXPECT_EQ(LXBeacon::initWithCoder(archive), beacon);
   // Through the archive's text, as it reaches the disk.

@@ -24,7 +24,8 @@ LXIndoorLocation::LXIndoorLocation(const CLLocationCoordinate2D &coordinate, std
                                    double horizontalAccuracy, Date timestamp)
     : values_{checked(coordinate), horizontalAccuracy, floorID, timestamp} {}
 
-LXIndoorLocation::LXIndoorLocation(const CLLocationCoordinate2D &coordinate, std::int64_t floorID, Date timestamp)
+LXIndoorLocation::LXIndoorLocation(const CLLocationCoordinate2D &coordinate, std::int64_t floorID,
+                                   Date timestamp)
     : LXIndoorLocation(coordinate, floorID, -1.0, timestamp) {}
 
 LXIndoorLocation::LXIndoorLocation(double latitude, double longitude, Date timestamp)
@@ -79,7 +80,8 @@ std::string LXIndoorLocation::description() const {
   using algorithm::helpers::formatFixed;
   return std::string(object) + " Latitude: " + formatFixed(values.coordinate.latitude) +
          ", Longitude: " + formatFixed(values.coordinate.longitude) +
-         ", Accuracy: " + formatFixed(values.horizontalAccuracy) + ", Floor ID: " + std::to_string(values.floorID);
+         ", Accuracy: " + formatFixed(values.horizontalAccuracy) +
+         ", Floor ID: " + std::to_string(values.floorID);
 }
 
 } // namespace lxlocation

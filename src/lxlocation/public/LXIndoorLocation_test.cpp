@@ -61,7 +61,8 @@ TEST(LXIndoorLocation, DescriptionFollowsTheObjectText) {
   const std::string tail = "> Latitude: 51.500000, Longitude: -0.125000, Accuracy: 4.500000, Floor ID: 105";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-  EXPECT_NE(LXIndoorLocation(0.0, 0.0, kWhen).description().find("Floor ID: 9223372036854775807"), std::string::npos);
+  EXPECT_NE(LXIndoorLocation(0.0, 0.0, kWhen).description().find("Floor ID: 9223372036854775807"),
+            std::string::npos);
 }
 
 TEST(LXIndoorLocation, CopiesAreSnapshots) {

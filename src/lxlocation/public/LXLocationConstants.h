@@ -92,8 +92,9 @@ inline constexpr char kLXLocationErrorRequestTimeout[] =
 inline constexpr char kLXLocationErrorUnauthorized[] =
     "There is an invalid account configuration, please contact Vantrel.";
 inline constexpr char kLXLocationErrorServiceUnavailable[] = "Scanning error, please try it later.";
-inline constexpr char kLXLocationErrorBadRequest[] = "Unable to fetch MSE location. Device does not appear to "
-                                                     "be bound, please make sure it's connected with wifi.";
+inline constexpr char kLXLocationErrorBadRequest[] =
+    "Unable to fetch MSE location. Device does not appear to "
+    "be bound, please make sure it's connected with wifi.";
 inline constexpr char kLXLocationErrorLocationServicesUnavailable[] =
     "Unable to update location since location services are unavailable.";
 inline constexpr char kLXLocationErrorSystemNotDetermined[] =
@@ -107,14 +108,16 @@ inline constexpr char kLXLocationErrorSystemDenied[] =
 inline constexpr char kLXLocationProviderNotConfigured[] =
     "The location provider has not been properly configured. This usually indicates that a required "
     "provider dependency is missing.";
-inline constexpr char kLXLocationProviderErrorNoResponse[] = "There was no response from the location provider.";
+inline constexpr char kLXLocationProviderErrorNoResponse[] =
+    "There was no response from the location provider.";
 inline constexpr char kLXLocationProviderErrorResponseParse[] =
     "There was a problem parsing the reponse from the location provider.";
 inline constexpr char kLXLocationProviderErrorNoBeacons[] =
     "There were no beacons detected from the location provider.";
 inline constexpr char kLXLocationProviderErrorCloudConnection[] =
     "There was a problem connecting to the cloud for the location provider.";
-inline constexpr char kLXLocationProviderErrorDataConnection[] = "There no data connection for the location provider.";
+inline constexpr char kLXLocationProviderErrorDataConnection[] =
+    "There no data connection for the location provider.";
 inline constexpr char kLXLocationErrorMockFileInvalid[] = "Please provide valid file or URL.";
 inline constexpr char kLXLocationErrorMockDataInvalid[] = "The mock data you provide is invalid.";
 inline constexpr char kLXLocationErrorMockDataUpdateInterval[] =
@@ -123,5 +126,32 @@ inline constexpr char kLXLocationErrorMockDataLocations[] =
     "The mock data you provide is invalid: the 'locations' must be included.";
 inline constexpr char kLXLocationErrorMockDataLatLong[] =
     "The mock data you provide is invalid: the 'latitude' and 'longitude' must be included.";
+
+// Domains and messages of the errors the library raises besides the ones above. Each message stands
+// under NSLocalizedDescriptionKey, except the engine's, which stands under kAlgorithmErrorMessageKey.
+inline constexpr char kLXErrorDomain[] = "LXErrorDomain";
+inline constexpr char kLXLocationStrayErrorDomain[] = "LXLocationError";
+inline constexpr char kAlgorithmErrorDomain[] = "Algorithm Error";
+inline constexpr char kAlgorithmErrorMessageKey[] = "message";
+inline constexpr char kLXErrorInvalidParameter[] = "The passed parameter is invalid.";
+inline constexpr char kLXErrorNoFloorsInBuilding[] = "No floors found in building";
+inline constexpr char kLXErrorSenionCredentialInvalid[] = "The SDK credential for senion is invalid.";
+inline constexpr char kLXErrorMistTokenInvalid[] = "The Mist SDK token is invalid.";
+inline constexpr char kLXErrorWayPostTokenInvalid[] = "The Way Post SDK token is invalid.";
+inline constexpr char kLXErrorCMXVenueGuidInvalid[] = "The venue GUID for CMX is invalid.";
+inline constexpr char kLXErrorFetchVenueInvalid[] = "The fetch venue is invalid.";
+inline constexpr char kLXErrorNoBuildingForVenue[] = "No building found for the venue";
+inline constexpr char kLXErrorBeaconsJSONUnparsable[] = "Unable to parse beacons json.";
+inline constexpr char kLXErrorBeaconInvalidMajor[] =
+    "One or more beacons contains an invalid major identifier.";
+inline constexpr char kLXErrorBeaconInvalidMinor[] =
+    "One or more beacons contains an invalid minor identifier.";
+inline constexpr char kLXLocationErrorTooFarFromSegment[] =
+    "The location provider estimate is too far from any segment to return a valid location. Please compare "
+    "your Corvo portal segments with the attached location update.";
+inline constexpr char kLXLocationErrorUnknown[] = "An unknown error occured.";
+inline constexpr char kLXLocationErrorGPSNoDefaultFloor[] =
+    "GPS provider requires a default floor but no default floor has been set. Please set a default floor on "
+    "the Corvo portal.";
 
 } // namespace lxlocation

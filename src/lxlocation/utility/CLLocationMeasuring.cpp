@@ -49,8 +49,9 @@ CLLocation CLLocationMeasuring::newLocationAtDistance(const CLLocation &location
   const double colatitude =
       std::acos(unit(std::sin(p1) * std::cos(delta) + std::cos(p1) * std::sin(delta) * std::cos(theta)));
   const double sinColatitude = std::sin(colatitude);
-  const double dl =
-      std::fabs(sinColatitude) < kPoleSine ? 0.0 : std::asin(unit(std::sin(delta) * std::sin(theta) / sinColatitude));
+  const double dl = std::fabs(sinColatitude) < kPoleSine
+                        ? 0.0
+                        : std::asin(unit(std::sin(delta) * std::sin(theta) / sinColatitude));
   return CLLocation(90.0 - colatitude * kToDegrees, start.longitude + dl * kToDegrees);
 }
 
@@ -63,19 +64,21 @@ double CLLocationMeasuring::directionFromCoordinate(const CLLocationCoordinate2D
   const double p1 = from.latitude * kToRadians;
   const double p2 = to.latitude * kToRadians;
   const double dl = (to.longitude - from.longitude) * kToRadians;
-  const double theta =
-      std::atan2(std::sin(dl) * std::cos(p2), std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl));
+  const double theta = std::atan2(std::sin(dl) * std::cos(p2),
+                                  std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl));
   return theta * kToDegrees + 360.0;
 }
 
-float CLLocationMeasuring::magnitudeFromCoordinate(const CLLocationCoordinate2D &a, const CLLocationCoordinate2D &b) {
+float CLLocationMeasuring::magnitudeFromCoordinate(const CLLocationCoordinate2D &a,
+                                                   const CLLocationCoordinate2D &b) {
   const double dLat = a.latitude - b.latitude;
   const double dLon = a.longitude - b.longitude;
   return narrow(std::sqrt(dLat * dLat + dLon * dLon));
 }
 
-double CLLocationMeasuring::distanceFromLineWithStartLocation(const CLLocation &point, const CLLocation &start,
-                                                              const CLLocation &end, CLLocation *intersection) {
+double CLLocationMeasuring::distanceFromLineWithStartLocation(const CLLocation &point,
+                                                              const CLLocation &start, const CLLocation &end,
+                                                              CLLocation *intersection) {
   const CLLocationCoordinate2D p = point.coordinate();
   const CLLocationCoordinate2D s = start.coordinate();
   const CLLocationCoordinate2D e = end.coordinate();
@@ -85,7 +88,9 @@ double CLLocationMeasuring::distanceFromLineWithStartLocation(const CLLocation &
   const double dLon = e.longitude - s.longitude;
   // Coinciding ends leave no direction to project on: the foot is the start itself.
   const float t =
-      lengthSquared == 0 ? 0.0f : narrow((dLat * (p.latitude - s.latitude) + dLon * (p.longitude - s.longitude)) / lengthSquared);
+      lengthSquared == 0
+          ? 0.0f
+          : narrow((dLat * (p.latitude - s.latitude) + dLon * (p.longitude - s.longitude)) / lengthSquared);
   const CLLocation foot(s.latitude + t * dLat, s.longitude + t * dLon);
   if (intersection != nullptr) {
     *intersection = foot;

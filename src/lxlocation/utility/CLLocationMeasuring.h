@@ -16,7 +16,8 @@ public:
 
   // The point `distance` metres from the location along its initial bearing toward the target. A
   // destination at a pole keeps the start's longitude.
-  static CLLocation newLocationAtDistance(const CLLocation &location, double distance, const CLLocation &target);
+  static CLLocation newLocationAtDistance(const CLLocation &location, double distance,
+                                          const CLLocation &target);
 
   // directionFromCoordinate from the location's coordinate to the other's.
   static double directionToLocation(const CLLocation &location, const CLLocation &other);

@@ -7,7 +7,9 @@
 namespace lxlocation {
 namespace {
 
-CLLocationCoordinate2D at(double latitude, double longitude) { return CLLocationCoordinate2DMake(latitude, longitude); }
+CLLocationCoordinate2D at(double latitude, double longitude) {
+  return CLLocationCoordinate2DMake(latitude, longitude);
+}
 
 TEST(CLLocationMeasuring, HaversineDistanceOnKnownValues) {
   const struct {
@@ -26,8 +28,8 @@ TEST(CLLocationMeasuring, HaversineDistanceOnKnownValues) {
   for (const auto &c : cases) {
     const double d = CLLocationMeasuring::distanceFromCoordinate(c.from, c.to);
     EXPECT_NEAR(d, c.metres, 1e-3) << c.from.latitude << "," << c.from.longitude;
-    EXPECT_DOUBLE_EQ(CLLocationMeasuring::distanceFromCoordinate(CLLocation(c.from.latitude, c.from.longitude), c.to),
-                     d);
+    EXPECT_DOUBLE_EQ(
+        CLLocationMeasuring::distanceFromCoordinate(CLLocation(c.from.latitude, c.from.longitude), c.to), d);
   }
 }
 
@@ -37,12 +39,9 @@ TEST(CLLocationMeasuring, DirectionIsTheInitialBearingPlusATurn) {
     CLLocationCoordinate2D to;
     double direction;
   } cases[] = {
-      {at(0, 0), at(0, 1), 450},
-      {at(0, 1), at(0, 0), 270},
-      {at(0, 0), at(1, 0), 360},
-      {at(1, 0), at(0, 0), 540},
-      {at(0, 0), at(1, 1), 404.99564},
-      {at(51.5007, -0.1246), at(40.6892, -74.0445), 288.33686},
+      {at(0, 0), at(0, 1), 450},       {at(0, 1), at(0, 0), 270},
+      {at(0, 0), at(1, 0), 360},       {at(1, 0), at(0, 0), 540},
+      {at(0, 0), at(1, 1), 404.99564}, {at(51.5007, -0.1246), at(40.6892, -74.0445), 288.33686},
   };
   for (const auto &c : cases) {
     EXPECT_NEAR(CLLocationMeasuring::directionFromCoordinate(c.from, c.to), c.direction, 1e-5);

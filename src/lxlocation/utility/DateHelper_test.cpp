@@ -23,7 +23,8 @@ TEST(DateHelper, MillisecondsRoundTowardMinusInfinity) {
       {std::numeric_limits<double>::quiet_NaN(), 0},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(timeIntervalSince1970Milliseconds(dateFromSecondsSince1970(c.seconds)), c.milliseconds) << c.seconds;
+    EXPECT_EQ(timeIntervalSince1970Milliseconds(dateFromSecondsSince1970(c.seconds)), c.milliseconds)
+        << c.seconds;
   }
 }
 

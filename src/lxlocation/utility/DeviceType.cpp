@@ -59,9 +59,11 @@ constexpr std::array<DeviceModelEntry, 48> kDeviceTypes{{
 
 } // namespace
 
-std::string_view modelNameForMachineCode(std::span<const DeviceModelEntry> table, std::string_view machineCode) {
-  const auto hit = std::find_if(table.begin(), table.end(),
-                                [machineCode](const DeviceModelEntry &e) { return e.machineCode == machineCode; });
+std::string_view modelNameForMachineCode(std::span<const DeviceModelEntry> table,
+                                         std::string_view machineCode) {
+  const auto hit = std::find_if(table.begin(), table.end(), [machineCode](const DeviceModelEntry &e) {
+    return e.machineCode == machineCode;
+  });
   if (hit != table.end()) {
     return hit->modelName;
   }

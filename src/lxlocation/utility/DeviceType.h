@@ -15,7 +15,8 @@ struct DeviceModelEntry {
 // The model name of a machine code in the given table. A code missing from the table names its family:
 // "iPod Touch" when it contains "iPod", else "iPad" when it contains "iPad", else "iPhone" when it
 // contains "iPhone", else "Unknown".
-std::string_view modelNameForMachineCode(std::span<const DeviceModelEntry> table, std::string_view machineCode);
+std::string_view modelNameForMachineCode(std::span<const DeviceModelEntry> table,
+                                         std::string_view machineCode);
 
 // The device-model table that names the engine's device type (48 machine codes).
 std::span<const DeviceModelEntry> deviceTypeTable();

@@ -44,8 +44,8 @@ double LXLocationUtility::distanceFromCoordinate(const CLLocationCoordinate2D &f
   return CLLocationMeasuring::distanceFromCoordinate(from, to) / buildingScaleFactor();
 }
 
-double LXLocationUtility::getCoordinate(const CLLocation &point, const CLLocation &start, const CLLocation &end,
-                                        CLLocation *intersection) const {
+double LXLocationUtility::getCoordinate(const CLLocation &point, const CLLocation &start,
+                                        const CLLocation &end, CLLocation *intersection) const {
   return CLLocationMeasuring::distanceFromLineWithStartLocation(point, start, end, intersection) /
          buildingScaleFactor();
 }
@@ -60,7 +60,8 @@ CLLocation LXLocationUtility::newLocationForCoordinate(const CLLocation &start, 
                                                        const CLLocation &target) {
   // One reading of the factor, so the comparison and the move agree.
   const double scale = buildingScaleFactor();
-  const double reach = CLLocationMeasuring::distanceFromCoordinate(start.coordinate(), target.coordinate()) / scale;
+  const double reach =
+      CLLocationMeasuring::distanceFromCoordinate(start.coordinate(), target.coordinate()) / scale;
   if (distance > reach) {
     return target;
   }

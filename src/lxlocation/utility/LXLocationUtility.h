@@ -32,7 +32,8 @@ public:
   static double headingFromCoordinate(const CLLocationCoordinate2D &from, const CLLocationCoordinate2D &to);
   // The target itself when the (scaled) distance reaches beyond it, else the point that far from the
   // start toward the target.
-  static CLLocation newLocationForCoordinate(const CLLocation &start, double distance, const CLLocation &target);
+  static CLLocation newLocationForCoordinate(const CLLocation &start, double distance,
+                                             const CLLocation &target);
   // Exact comparison of latitudes and longitudes.
   static bool isCoordinate(const CLLocationCoordinate2D &a, const CLLocationCoordinate2D &b);
   static bool isCLCoordinate(const CLLocation &a, const CLLocation &b);

@@ -9,7 +9,9 @@ namespace {
 
 constexpr double kOneDegree = 111195.10117748393;
 
-CLLocationCoordinate2D at(double latitude, double longitude) { return CLLocationCoordinate2DMake(latitude, longitude); }
+CLLocationCoordinate2D at(double latitude, double longitude) {
+  return CLLocationCoordinate2DMake(latitude, longitude);
+}
 
 double gScale = 0;
 double currentScale() { return gScale; }
@@ -26,7 +28,8 @@ TEST_F(LXLocationUtilityTest, ScaledDistancesDivideByTheBuildingScaleFactor) {
   EXPECT_NEAR(LXLocationUtility::distanceFromCoordinate(at(0, 0), at(0, 1)), kOneDegree / 2, 1e-6);
   CLLocation foot(0, 0);
   const CLLocation point(0.5, 0.5);
-  const double d = LXLocationUtility::shared().getCoordinate(point, CLLocation(0, 0), CLLocation(0, 1), &foot);
+  const double d =
+      LXLocationUtility::shared().getCoordinate(point, CLLocation(0, 0), CLLocation(0, 1), &foot);
   EXPECT_DOUBLE_EQ(d, point.distanceFromLocation(foot) / 2);
   EXPECT_NEAR(foot.coordinate().longitude, 0.5, 1e-6);
 }
@@ -37,10 +40,12 @@ TEST_F(LXLocationUtilityTest, AScaleOfZeroLeavesDistancesInMetres) {
   ASSERT_TRUE(std::isfinite(d));
   EXPECT_NEAR(d, kOneDegree, 1e-6);
   const CLLocation point(0.5, 0.5);
-  const double line = LXLocationUtility::shared().getCoordinate(point, CLLocation(0, 0), CLLocation(0, 1), nullptr);
+  const double line =
+      LXLocationUtility::shared().getCoordinate(point, CLLocation(0, 0), CLLocation(0, 1), nullptr);
   ASSERT_TRUE(std::isfinite(line));
   // The move goes the distance asked for, instead of staying at the start.
-  const CLLocation moved = LXLocationUtility::newLocationForCoordinate(CLLocation(0, 0), kOneDegree, CLLocation(0, 3));
+  const CLLocation moved =
+      LXLocationUtility::newLocationForCoordinate(CLLocation(0, 0), kOneDegree, CLLocation(0, 3));
   EXPECT_NEAR(moved.coordinate().longitude, 1, 1e-9);
 }
 
@@ -67,11 +72,8 @@ TEST_F(LXLocationUtilityTest, HeadingFoldsTheDirectionIntoOneTurn) {
     CLLocationCoordinate2D to;
     double heading;
   } cases[] = {
-      {at(0, 0), at(0, 1), 90},
-      {at(0, 1), at(0, 0), 270},
-      {at(0, 0), at(1, 0), 0},
-      {at(1, 0), at(0, 0), 180},
-      {at(5, 5), at(5, 5), 0},
+      {at(0, 0), at(0, 1), 90},  {at(0, 1), at(0, 0), 270}, {at(0, 0), at(1, 0), 0},
+      {at(1, 0), at(0, 0), 180}, {at(5, 5), at(5, 5), 0},
   };
   for (const auto &c : cases) {
     const double h = LXLocationUtility::headingFromCoordinate(c.from, c.to);

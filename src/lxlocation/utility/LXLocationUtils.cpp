@@ -57,7 +57,8 @@ std::optional<Value> LXLocationUtils::JSONArrayWithFile(const std::string &path,
   return containerAt(path, *keyPath, true);
 }
 
-Value LXLocationUtils::JSONDictionaryWithFile(const std::string &path, std::optional<std::string_view> keyPath) {
+Value LXLocationUtils::JSONDictionaryWithFile(const std::string &path,
+                                              std::optional<std::string_view> keyPath) {
   if (!keyPath) {
     std::optional<Value> parsed = parseJson(readJsonFile(path));
     if (!parsed) {

@@ -17,7 +17,8 @@ public:
   // The array at the key path of the JSON file. Without a key path: nullopt, and the file is not parsed.
   // Throws LXException "FileNotFoundException" when there is no file, "InvalidDataFormatException"
   // when it holds fewer than two bytes, does not parse or has no array at the key path.
-  static std::optional<Value> JSONArrayWithFile(const std::string &path, std::optional<std::string_view> keyPath);
+  static std::optional<Value> JSONArrayWithFile(const std::string &path,
+                                                std::optional<std::string_view> keyPath);
   // The object at the key path of the JSON file; without a key path, the whole parsed value, whatever
   // its kind. Throws as JSONArrayWithFile, when there is no object at the key path.
   static Value JSONDictionaryWithFile(const std::string &path, std::optional<std::string_view> keyPath);

@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 class LXLocationUtilsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lxlocation-utils-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("lxlocation-utils-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -46,9 +47,11 @@ template <typename Call> std::pair<std::string, std::string> thrown(Call call) {
 }
 
 TEST_F(LXLocationUtilsTest, ReadsContainersByKeyPath) {
-  const std::string path = file("building.json", R"({"data": [1, 2], "hardware": {"ios": {"gyroInterval": 0.2}}})");
+  const std::string path =
+      file("building.json", R"({"data": [1, 2], "hardware": {"ios": {"gyroInterval": 0.2}}})");
   EXPECT_EQ(LXLocationUtils::JSONArrayWithFile(path, "data"), Value::parse("[1, 2]"));
-  EXPECT_EQ(LXLocationUtils::JSONDictionaryWithFile(path, "hardware.ios"), Value::parse(R"({"gyroInterval": 0.2})"));
+  EXPECT_EQ(LXLocationUtils::JSONDictionaryWithFile(path, "hardware.ios"),
+            Value::parse(R"({"gyroInterval": 0.2})"));
   EXPECT_EQ(LXLocationUtils::JSONDictionaryWithFile(path, std::nullopt)["data"], Value::parse("[1, 2]"));
 }
 

@@ -42,8 +42,8 @@ TEST(LXMotionManagerQueue, UnifiedWhenEveryStateEqualsAKnownOldest) {
     std::vector<int> states;
     bool unified;
   } cases[] = {
-      {3, {}, false},        {3, {1, 1, 1}, true},     {3, {1, 1, 0}, false},
-      {3, {-1, -1}, false},  {2, {0, 1, 1}, true},     {0, {1}, false},
+      {3, {}, false},       {3, {1, 1, 1}, true}, {3, {1, 1, 0}, false},
+      {3, {-1, -1}, false}, {2, {0, 1, 1}, true}, {0, {1}, false},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(filled(c.size, c.states).isUnifiedQueue(), c.unified) << filled(c.size, c.states).description();
