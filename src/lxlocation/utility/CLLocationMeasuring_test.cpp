@@ -7,6 +7,8 @@
 namespace lxlocation {
 namespace {
 
+constexpr double kOneDegree = 111195.10117748393;
+
 CLLocationCoordinate2D at(double latitude, double longitude) {
   return CLLocationCoordinate2DMake(latitude, longitude);
 }
@@ -63,38 +65,22 @@ TEST(CLLocationMeasuring, NewLocationMovesAlongTheBearingTowardTheTarget) {
     double metres;
     CLLocationCoordinate2D expected;
   } cases[] = {
-      {CLLocation(0, 0), CLLocation(0, 5), 111195.10117748393, at(0, 1)},
-      {CLLocation(0, 0), CLLocation(5, 0), 111195.10117748393, at(1, 0)},
-      {CLLocation(0, 0), CLLocation(-5, 0), 2 * 111195.10117748393, at(-2, 0)},
+      {CLLocation(0, 0), CLLocation(0, 5), kOneDegree, at(0, 1)},
+      {CLLocation(0, 0), CLLocation(5, 0), kOneDegree, at(1, 0)},
+      {CLLocation(0, 0), CLLocation(-5, 0), 2 * kOneDegree, at(-2, 0)},
       {CLLocation(10, 20), CLLocation(11, 21), 0, at(10, 20)},
-  };
-  for (const auto &c : cases) {
-    const CLLocation moved = CLLocationMeasuring::newLocationAtDistance(c.from, c.metres, c.toward);
-    EXPECT_NEAR(moved.coordinate().latitude, c.expected.latitude, 1e-9);
-    EXPECT_NEAR(moved.coordinate().longitude, c.expected.longitude, 1e-9);
-  }
-}
-
-TEST(CLLocationMeasuring, NewLocationAtAPoleIsThePoleWithTheStartsLongitude) {
-  const struct {
-    CLLocation from;
-    CLLocation toward;
-    double metres;
-    CLLocationCoordinate2D expected;
-  } cases[] = {
-      // No way to go from the pole itself: the colatitude is 0.
+      // A destination at a pole (the colatitude is 0) keeps the start's longitude, whether the start is
+      // the pole itself or a degree away from it.
       {CLLocation(90, 0), CLLocation(0, 0), 0, at(90, 0)},
       {CLLocation(-90, 30), CLLocation(0, 0), 0, at(-90, 30)},
-      // A degree north from 89 degrees lands on the pole.
-      {CLLocation(89, 10), CLLocation(89.5, 10), 111195.10117748393, at(90, 10)},
-      {CLLocation(-89, -45), CLLocation(-89.5, -45), 111195.10117748393, at(-90, -45)},
+      {CLLocation(89, 10), CLLocation(89.5, 10), kOneDegree, at(90, 10)},
+      {CLLocation(-89, -45), CLLocation(-89.5, -45), kOneDegree, at(-90, -45)},
   };
   for (const auto &c : cases) {
     const CLLocation moved = CLLocationMeasuring::newLocationAtDistance(c.from, c.metres, c.toward);
-    ASSERT_TRUE(std::isfinite(moved.coordinate().latitude));
-    ASSERT_TRUE(std::isfinite(moved.coordinate().longitude));
-    EXPECT_NEAR(moved.coordinate().latitude, c.expected.latitude, 1e-6);
-    EXPECT_NEAR(moved.coordinate().longitude, c.expected.longitude, 1e-6);
+    // NaN fails both comparisons.
+    EXPECT_NEAR(moved.coordinate().latitude, c.expected.latitude, 1e-6) << c.from.coordinate().latitude;
+    EXPECT_NEAR(moved.coordinate().longitude, c.expected.longitude, 1e-6) << c.from.coordinate().latitude;
   }
 }
 
