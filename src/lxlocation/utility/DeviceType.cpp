@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+
+#include "lxlocation/platform/Platform.h"
 
 namespace lxlocation {
 namespace {
@@ -79,6 +82,11 @@ std::span<const DeviceModelEntry> deviceTypeTable() { return kDeviceTypes; }
 
 std::string deviceType(std::string_view machineCode) {
   return std::string(modelNameForMachineCode(kDeviceTypes, machineCode));
+}
+
+std::string deviceType() {
+  const std::shared_ptr<DeviceInfo> device = Platform::shared()->device;
+  return deviceType(device ? device->machine() : std::string());
 }
 
 } // namespace lxlocation

@@ -23,5 +23,7 @@ std::span<const DeviceModelEntry> deviceTypeTable();
 
 // The engine's device type of a machine code, looked up in deviceTypeTable().
 std::string deviceType(std::string_view machineCode);
+// The device type of this device: its machine code as the platform's device information gives it.
+std::string deviceType();
 
 } // namespace lxlocation

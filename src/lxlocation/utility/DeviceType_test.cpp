@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "lxlocation/testing/TestPlatform.h"
+
 namespace lxlocation {
 namespace {
 
@@ -51,6 +53,14 @@ TEST(DeviceType, FallbackServesAnyTable) {
   EXPECT_EQ(modelNameForMachineCode(table, "iPhone9,1"), "iPhone 7");
   EXPECT_EQ(modelNameForMachineCode(table, "iPhone10,3"), "iPhone");
   EXPECT_EQ(modelNameForMachineCode(table, "Watch3,1"), "Unknown");
+}
+
+TEST(DeviceType, ReadsThisDevicesMachineCode) {
+  testing::TestPlatform platform;
+  platform.device->set({.machine = "iPhone8,4"});
+  EXPECT_EQ(deviceType(), "iPhone SE");
+  platform.device->set({.machine = "x86_64"});
+  EXPECT_EQ(deviceType(), "Simulator");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "lxlocation/utility/LXLocationUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "lxlocation/foundation/LXException.h"
+#include "lxlocation/platform/Platform.h"
 
 namespace lxlocation {
 namespace {
@@ -47,6 +49,18 @@ Value containerAt(const std::string &path, std::string_view keyPath, bool array)
 }
 
 } // namespace
+
+bool LXLocationUtils::isBackgroundModeEnabled(std::string_view mode) {
+  const std::shared_ptr<AppInfo> app = Platform::shared()->app;
+  const std::optional<Value> modes =
+      app ? app->objectForInfoDictionaryKey("UIBackgroundModes") : std::nullopt;
+  if (!modes || !modes->is_array()) {
+    return false;
+  }
+  return std::any_of(modes->begin(), modes->end(), [mode](const Value &entry) {
+    return entry.is_string() && entry.get<std::string_view>() == mode;
+  });
+}
 
 std::optional<Value> LXLocationUtils::JSONArrayWithFile(const std::string &path,
                                                         std::optional<std::string_view> keyPath) {

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "lxlocation/foundation/LXException.h"
+#include "lxlocation/platform/desktop/DesktopAppInfo.h"
+#include "lxlocation/testing/TestPlatform.h"
 
 namespace lxlocation {
 namespace {
@@ -100,6 +102,19 @@ TEST_F(LXLocationUtilsTest, FailuresRaiseNamedExceptions) {
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(reason, c.reason);
   }
+}
+
+TEST(LXLocationUtils, BackgroundModesComeFromTheAppsInformationProperties) {
+  testing::TestPlatform platform;
+  EXPECT_FALSE(LXLocationUtils::isBackgroundModeEnabled("location"));
+  platform.platform->app = std::make_shared<desktop::DesktopAppInfo>(
+      "com.example.test", Value::parse(R"({"UIBackgroundModes": ["bluetooth-central", "location"]})"));
+  EXPECT_TRUE(LXLocationUtils::isBackgroundModeEnabled("location"));
+  EXPECT_TRUE(LXLocationUtils::isBackgroundModeEnabled("bluetooth-central"));
+  EXPECT_FALSE(LXLocationUtils::isBackgroundModeEnabled("fetch"));
+  platform.platform->app = std::make_shared<desktop::DesktopAppInfo>(
+      "com.example.test", Value::parse(R"({"UIBackgroundModes": "location"})"));
+  EXPECT_FALSE(LXLocationUtils::isBackgroundModeEnabled("location"));
 }
 
 } // namespace
