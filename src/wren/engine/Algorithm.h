@@ -1,0 +1,181 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "wren/accelerometer/AccelerometerData.h"
+#include "wren/compass/CompassData.h"
+#include "wren/engine/AlgorithmError.h"
+#include "wren/engine/AlgorithmListener.h"
+#include "wren/engine/DebugDot.h"
+#include "wren/engine/SegmentQueue.h"
+#include "wren/graph/EdgeList.h"
+#include "wren/graph/EstimatedEdgePositionList.h"
+#include "wren/graph/IndoorLocation.h"
+#include "wren/graph/IndoorLocationList.h"
+#include "wren/graph/LongList.h"
+#include "wren/gyroscope/GyroNotification.h"
+#include "wren/rawestimates/FeedPayload.h"
+#include "wren/settings/Enumerations.h"
+
+namespace algorithm {
+class EstimatedLocationMaster;
+namespace accelerometer {
+class AccelerometerMaster;
+}
+namespace graph {
+class Edge;
+class Graph;
+class Node;
+} // namespace graph
+namespace gyroscope {
+class GyroMaster;
+}
+namespace heading {
+class HeadingMaster;
+}
+namespace settings {
+class Settings;
+}
+
+// A continuing edge considered at the end of a green dot's edge, and how far it is.
+struct CandidateEdge {
+  graph::Edge *edge = nullptr; // not owned
+  double distance = 0.0;       // m
+};
+
+// The position engine of one venue. The host builds the settings, the route graph and a listener,
+// then the Algorithm over them; it feeds records between ticks and calls cookAlgorithmInput and then
+// runAlgorithm on every tick. The graph, listener and settings stay with the host, which deletes the
+// settings after the Algorithm.
+class Algorithm {
+public:
+  Algorithm(graph::Graph *graph, AlgorithmListener *listener, settings::Settings *settings);
+  ~Algorithm();
+  Algorithm(const Algorithm &) = delete;
+  Algorithm &operator=(const Algorithm &) = delete;
+
+  // ---- Feeds: a payload that is not the record of its feed bit is refused with a diagnostic line.
+  void feedData(settings::DataFeedType type, const FeedPayload &data);
+
+  // ---- The tick
+  void cookAlgorithmInput();
+  void runAlgorithm();
+
+  void reset(settings::ResetType type);
+  void setNavigationType(settings::EnvironmentNavigationType type);
+  // The settings dumps, or a master's telemetry; empty for an unknown type.
+  std::string getTelemetry(settings::TelemetryDataType type);
+  void setDroppedPin(const graph::IndoorLocation &location);
+  void setListener(AlgorithmListener *value) { listener = value; }
+  // Highlights the route through the listed nodes; its edges are preferred by the tracking.
+  void setHighlightedEdgeIDsWithNodeIDs(const graph::LongList &nodeIds);
+
+  // ---- Read access (copies)
+  compass::CompassData getCookedCompassData() const;
+  gyroscope::GyroNotification getCookedGyroscopeData() const { return cookedGyro; }
+  accelerometer::AccelerometerData getCookedAccelerometerData() const { return cookedAccel; }
+  graph::IndoorLocation getCookedOrangeDot() const { return orangeDot; }
+  graph::IndoorLocation getCookedBlueDot() const { return blueDot; }
+  graph::IndoorLocation getDroppedPin() const;
+  graph::IndoorLocation getGuideDot() const;
+  graph::IndoorLocation getLastRawEstimatedPositionAtTurn() const;
+  graph::IndoorLocation getSelectedDot(settings::GetDotType type) const;
+  bool isDisabled() const { return disabled; }
+  const AlgorithmError &getLastError() const { return lastError; }
+  EstimatedLocationMaster *getEstimatedLocationMaster() const { return elm.get(); }
+  const EstimatedEdgePositionList &getGreenDots() const { return *greenDots; }
+
+  // ---- Setters no engine step calls
+  void setCookedGyroscopeData(const gyroscope::GyroNotification &value) { cookedGyro = value; }
+  void setCookedAccelerometerData(const accelerometer::AccelerometerData &value);
+  void setCookedOrangeDot(const graph::IndoorLocation &value) { orangeDot = value; }
+  void updateAlgoCookedHeading(double heading);
+
+  // ---- Colour dots
+  void recordColorDot(const graph::IndoorLocation &location);
+  void drawColorDots();
+
+  // ---- Listener wrappers
+  void notifyListenerDrawBluedot();
+  void notifyListenerDrawRawEstimatedPosition();
+  void notifyListenerDrawEstimatedEdgePositions();
+  void notifyListenerDrawGreenDotPositions(const graph::IndoorLocationList &locations);
+  void notifyListenerDrawRedDotPositions(const graph::IndoorLocationList &locations);
+  void notifyListenerDrawColorDot(const graph::IndoorLocation &location);
+  void notifyListenerOfCompass(double heading);
+  void notifyListenerIfCompassChanged(double heading);
+  void notifyListenerOfDestinationNodeChange(std::int64_t edgeId, double heading);
+  void notifyListenerOfStrayingTooFarFromRoute();
+  void notifyListenerLogString(const std::string &text);
+  void notifyListenerError(settings::ErrorSeverityType severity, settings::ErrorCodeType code);
+  void notifyListenerBeaconCoverageAreaState(settings::BeaconCoverageAreaStateType state);
+  void notifyListenerSendDiagInfoForFloor(std::int64_t floorId);
+
+  // ---- Green-dot tracking on the route graph
+  void resetToThisPosition(const graph::IndoorLocation &location);
+  void LoadEdgesCloseTo(const graph::IndoorLocation &location, EstimatedEdgePositionList &list);
+  void moveAlongThePath(graph::EstimatedEdgePosition &position);
+  void handleEndOfEdge(graph::EstimatedEdgePosition &position);
+  void addDoglegEdges(const graph::EstimatedEdgePosition &position, std::vector<CandidateEdge> &candidates);
+  bool isAtEndOfEdge(const graph::IndoorLocation &location, const graph::Edge *edge,
+                     graph::Node **node) const;
+  void sortEstimatedEdgesBasedOnHighlightedRoute(EstimatedEdgePositionList &list) const;
+  bool isNodeInHighlightedRoute(const graph::Node *node) const;
+  bool isEdgeInHighlightedRoute(const graph::Edge *edge) const;
+  double getDistanceToHighlightedRoute(const graph::IndoorLocation &location) const;
+
+private:
+  // The reset body, also run by a floor change inside cook (the guard is already held there).
+  void resetWren(settings::ResetType type);
+  void resetAlgorithmInternals(settings::ResetType type);
+  void clearInternalData();
+  void feedDataWren(settings::DataFeedType type, const FeedPayload &data);
+  void startSubsystems();
+  void setupColorDots();
+  void setCookedBlueDot(const graph::IndoorLocation &location);
+
+  // ---- The cycle
+  void processGyroscope();
+  void processCompass();
+  void getFirstRawEstimate();
+  bool isAlgoResetRequired(settings::MotionType motion);
+  void getStationaryPosition();
+  void getMovingPosition();
+  graph::IndoorLocation extractPositionFromGreenDots(settings::MotionType motion) const;
+
+  AlgorithmListener *listener;  // not owned
+  settings::Settings *settings; // not owned
+  graph::Graph *graph;          // not owned
+  bool disabled = false;        // the fatal latch
+  AlgorithmError lastError;
+  int providerMask = 0; // EstimatedLocationProviderType mask
+  std::unique_ptr<EstimatedEdgePositionList> greenDots;
+  std::unique_ptr<EstimatedEdgePositionList> workingList; // only during the moving step
+  std::unique_ptr<graph::EdgeList> highlightedEdges;      // edges not owned
+  double pendingStartDistance = 0.0;
+  std::unique_ptr<gyroscope::GyroMaster> gyroMaster;
+  gyroscope::GyroNotification cookedGyro;
+  bool turnInProgress = false;
+  std::unique_ptr<heading::HeadingMaster> headingMaster;
+  double cookedHeading = -999.0;
+  std::unique_ptr<accelerometer::AccelerometerMaster> accelerometerMaster;
+  accelerometer::AccelerometerData cookedAccel;
+  std::unique_ptr<EstimatedLocationMaster> elm;
+  graph::IndoorLocation orangeDot;
+  graph::IndoorLocation lastGoodOrangeDot;
+  graph::IndoorLocationList positionsAtTurn; // one per navigation type 0 to 6
+  graph::IndoorLocation blueDot;
+  graph::IndoorLocation topGuess;
+  bool initialBlueDotAcquired = false;
+  bool initialFloorAcquired = false;
+  bool walkingSeen = false;
+  SegmentQueue segments;
+  std::map<settings::EstimatedLocationProviderType, graph::IndoorLocation> colorDots;
+  std::map<settings::EstimatedLocationProviderType, ColorValue> providerColors;
+  std::string telemetryText;
+};
+
+} // namespace algorithm
