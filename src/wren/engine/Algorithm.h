@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "wren/engine/AlgorithmError.h"
 #include "wren/engine/AlgorithmListener.h"
 #include "wren/engine/DebugDot.h"
+#include "wren/engine/GreenDotTracker.h"
 #include "wren/engine/SegmentQueue.h"
 #include "wren/graph/EdgeList.h"
 #include "wren/graph/EstimatedEdgePositionList.h"
@@ -39,12 +41,6 @@ class HeadingMaster;
 namespace settings {
 class Settings;
 }
-
-// A continuing edge considered at the end of a green dot's edge, and how far it is.
-struct CandidateEdge {
-  graph::Edge *edge = nullptr; // not owned
-  double distance = 0.0;       // m
-};
 
 // The position engine of one venue. The host builds the settings, the route graph and a listener,
 // then the Algorithm over them; it feeds records between ticks and calls cookAlgorithmInput and then
@@ -86,7 +82,6 @@ public:
   bool isDisabled() const { return disabled; }
   const AlgorithmError &getLastError() const { return lastError; }
   EstimatedLocationMaster *getEstimatedLocationMaster() const { return elm.get(); }
-  const EstimatedEdgePositionList &getGreenDots() const { return *greenDots; }
 
   // ---- Setters no engine step calls
   void setCookedGyroscopeData(const gyroscope::GyroNotification &value) { cookedGyro = value; }
@@ -114,18 +109,11 @@ public:
   void notifyListenerBeaconCoverageAreaState(settings::BeaconCoverageAreaStateType state);
   void notifyListenerSendDiagInfoForFloor(std::int64_t floorId);
 
-  // ---- Green-dot tracking on the route graph
+  // ---- Green-dot tracking: the tracker does the work; seeding also draws the blue dot while the user
+  // is outside the covered area.
   void resetToThisPosition(const graph::IndoorLocation &location);
-  void LoadEdgesCloseTo(const graph::IndoorLocation &location, EstimatedEdgePositionList &list);
-  void moveAlongThePath(graph::EstimatedEdgePosition &position);
-  void handleEndOfEdge(graph::EstimatedEdgePosition &position);
-  void addDoglegEdges(const graph::EstimatedEdgePosition &position, std::vector<CandidateEdge> &candidates);
-  bool isAtEndOfEdge(const graph::IndoorLocation &location, const graph::Edge *edge,
-                     graph::Node **node) const;
-  void sortEstimatedEdgesBasedOnHighlightedRoute(EstimatedEdgePositionList &list) const;
-  bool isNodeInHighlightedRoute(const graph::Node *node) const;
-  bool isEdgeInHighlightedRoute(const graph::Edge *edge) const;
-  double getDistanceToHighlightedRoute(const graph::IndoorLocation &location) const;
+  GreenDotTracker &getTracker() { return tracker; }
+  const EstimatedEdgePositionList &getGreenDots() const { return *tracker.greenDots; }
 
 private:
   // The reset body, also run by a floor change inside cook (the guard is already held there).
@@ -145,16 +133,18 @@ private:
   void getStationaryPosition();
   void getMovingPosition();
   graph::IndoorLocation extractPositionFromGreenDots(settings::MotionType motion) const;
+  bool reseedAt(const graph::IndoorLocation &target);
+  graph::IndoorLocation resetTarget(const graph::IndoorLocation &reference, float weight) const;
+  void settleWithoutGreenDots(double stepHeading);
+  void routeStepOfBestDot(settings::MotionType motion);
 
   AlgorithmListener *listener;  // not owned
   settings::Settings *settings; // not owned
   graph::Graph *graph;          // not owned
   bool disabled = false;        // the fatal latch
   AlgorithmError lastError;
-  int providerMask = 0; // EstimatedLocationProviderType mask
-  std::unique_ptr<EstimatedEdgePositionList> greenDots;
-  std::unique_ptr<EstimatedEdgePositionList> workingList; // only during the moving step
-  std::unique_ptr<graph::EdgeList> highlightedEdges;      // edges not owned
+  int providerMask = 0;    // EstimatedLocationProviderType mask
+  GreenDotTracker tracker; // the green dots, the working list and the highlighted route
   double pendingStartDistance = 0.0;
   std::unique_ptr<gyroscope::GyroMaster> gyroMaster;
   gyroscope::GyroNotification cookedGyro;
@@ -166,7 +156,7 @@ private:
   std::unique_ptr<EstimatedLocationMaster> elm;
   graph::IndoorLocation orangeDot;
   graph::IndoorLocation lastGoodOrangeDot;
-  graph::IndoorLocationList positionsAtTurn; // one per navigation type 0 to 6
+  std::array<graph::IndoorLocation, 7> positionsAtTurn; // one per navigation type 0 to 6
   graph::IndoorLocation blueDot;
   graph::IndoorLocation topGuess;
   bool initialBlueDotAcquired = false;

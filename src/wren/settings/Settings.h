@@ -194,6 +194,7 @@ public:
   void sendLogString(const std::string &text);
   void setNavigationType(EnvironmentNavigationType type);
   void notifyListenerError(ErrorSeverityType severity, ErrorCodeType code);
+  void notifyListenerBeaconCoverageAreaState(BeaconCoverageAreaStateType state);
 
   // The dropped pin and the POI centre are served from here; every other dot comes from the
   // attached Algorithm, and is a cleared location while none is attached.
