@@ -11,7 +11,9 @@ namespace algorithm::beacons {
 BeaconList::BeaconList(const BeaconList *other) {
   if (other != nullptr) {
     specs_ = other->specs_;
+    other->refreshIndex();
     firstByIdentification_ = other->firstByIdentification_;
+    indexedRevision_ = other->indexedRevision_;
   }
 }
 
@@ -24,7 +26,8 @@ BeaconList::BeaconList(const std::vector<BeaconSpec *> *specs) {
   }
 }
 
-void BeaconList::reindex() {
+void BeaconList::reindex() const {
+  indexedRevision_ = BeaconSpec::identificationRevision();
   firstByIdentification_.clear();
   firstByIdentification_.reserve(specs_.size());
   for (BeaconSpec *spec : specs_) {
@@ -32,8 +35,25 @@ void BeaconList::reindex() {
   }
 }
 
+void BeaconList::refreshIndex() const {
+  if (indexedRevision_ != BeaconSpec::identificationRevision()) {
+    reindex();
+  }
+}
+
+BeaconSpec *BeaconList::indexed(const BeaconIdentification &identification) const {
+  refreshIndex();
+  auto found = firstByIdentification_.find(identification);
+  if (found != firstByIdentification_.end() && !(found->second->identification == identification)) {
+    reindex();
+    found = firstByIdentification_.find(identification);
+  }
+  return found == firstByIdentification_.end() ? nullptr : found->second;
+}
+
 void BeaconList::addBeacon(BeaconSpec *spec) {
-  if (spec != nullptr && firstByIdentification_.try_emplace(spec->identification, spec).second) {
+  if (spec != nullptr && indexed(spec->identification) == nullptr) {
+    firstByIdentification_.emplace(spec->identification, spec);
     specs_.push_back(spec);
   }
 }
@@ -89,8 +109,7 @@ void BeaconList::collectBeaconSpecs(BeaconList &out, std::int64_t floorId,
 }
 
 BeaconSpec *BeaconList::findBeaconSpec(const BeaconIdentification &identification) const {
-  const auto found = firstByIdentification_.find(identification);
-  return found == firstByIdentification_.end() ? nullptr : found->second;
+  return indexed(identification);
 }
 
 BeaconSpec *BeaconList::findBeaconSpec(const BeaconReading &reading) const {
@@ -125,8 +144,8 @@ void BeaconList::log(const std::string & /*label*/) const {
 
 void BeaconList::checkBeacons() const {
   for (auto it = specs_.rbegin(); it != specs_.rend(); ++it) {
-    const BeaconSpec *original = firstByIdentification_.at((*it)->identification);
-    if (original != *it) {
+    const BeaconSpec *original = indexed((*it)->identification);
+    if (original != nullptr && original != *it) {
       helpers::diagnosticWrite("DUPLICATE beacon ID " + (*it)->toString() + "\n" + std::string(20, ' ') +
                                original->toString() + "\n");
     }

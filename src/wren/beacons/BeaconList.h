@@ -33,8 +33,8 @@ public:
   void addAllBeacons(const BeaconList *other);
   // Keeps, in order, only the specs of that floor.
   void removeOtherFloorBeacons(std::int64_t floorId);
-  // Adds to `out` every registered beacon of the floor (any floor for -1) no farther than `radius` metres from
-  // `location`.
+  // Adds to `out` every registered beacon of the floor (any floor for -1) no farther than `radius` metres
+  // from `location`.
   void collectBeaconSpecs(BeaconList &out, std::int64_t floorId, const graph::IndoorLocation &location,
                           float radius) const;
 
@@ -59,13 +59,20 @@ public:
   Storage::const_iterator end() const { return specs_.end(); }
 
 private:
-  // Rebuilds the index after the list was filled or thinned without addBeacon.
-  void reindex();
+  // Rebuilds the index after the list was filled or thinned without addBeacon, or after a spec
+  // changed its identification.
+  void reindex() const;
+  // Rebuilds the index when some spec changed its identification since it was built.
+  void refreshIndex() const;
+  // The indexed first spec of the identification, or null; an entry that no longer matches its spec
+  // (a spec written to directly) rebuilds the index first.
+  BeaconSpec *indexed(const BeaconIdentification &identification) const;
 
   Storage specs_;
   // The first listed beacon of each identification, so that lookups and addBeacon stay constant time.
-  // Listed specs must keep their identification while they are listed.
-  std::unordered_map<BeaconIdentification, BeaconSpec *> firstByIdentification_;
+  // Specs may change while listed, so the index is rebuilt lazily when BeaconSpec's revision moves.
+  mutable std::unordered_map<BeaconIdentification, BeaconSpec *> firstByIdentification_;
+  mutable std::uint64_t indexedRevision_ = 0;
 };
 
 } // namespace algorithm::beacons

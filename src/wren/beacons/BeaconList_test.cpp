@@ -209,6 +209,42 @@ TEST(BeaconList, CheckBeaconsReportsRepeatsFromTheBack) {
                                 "DUPLICATE beacon ID " + b.toString() + "\n" + pad + a.toString() + "\n");
 }
 
+// A spec cleared while listed must not linger in the list's lookups under its old identification.
+TEST(BeaconList, ClearingAListedSpecKeepsTheIndexTrue) {
+  BeaconSpec a = spec("A", "1", "1");
+  BeaconSpec b = spec("B", "1", "2");
+  const BeaconIdentification old = a.identification;
+  BeaconList list;
+  list.addBeacon(&a);
+  list.addBeacon(&b);
+  const BeaconList copy(&list);
+  a.clear();
+
+  EXPECT_EQ(list.findBeaconSpec(old), nullptr);
+  EXPECT_EQ(copy.findBeaconSpec(old), nullptr);
+  EXPECT_EQ(list.findBeaconSpec(BeaconIdentification()), &a);
+  BeaconSpec replacement = spec("A2", "1", "1");
+  list.addBeacon(&replacement);
+  EXPECT_EQ(names(list), (std::vector<std::string>{"", "B", "A2"}));
+  EXPECT_EQ(list.findBeaconSpec(old), &replacement);
+
+  helpers::DiagnosticCapture capture;
+  EXPECT_NO_THROW(list.checkBeacons());
+  EXPECT_NO_THROW(copy.checkBeacons());
+  EXPECT_EQ(capture.text(), "");
+}
+
+// Writing a listed spec's identification directly is caught when the old one is looked up.
+TEST(BeaconList, ADirectlyRewrittenSpecIsNotFoundUnderItsOldIdentification) {
+  BeaconSpec a = spec("A", "1", "1");
+  BeaconList list;
+  list.addBeacon(&a);
+  const BeaconIdentification old = a.identification;
+  a.identification = BeaconIdentification("UUID", "1", "9");
+  EXPECT_EQ(list.findBeaconSpec(old), nullptr);
+  EXPECT_EQ(list.findBeaconSpec(a.identification), &a);
+}
+
 TEST(BeaconList, Log) {
   BeaconSpec a = spec("A", "1", "1");
   BeaconList list;

@@ -2,7 +2,19 @@
 
 #include "wren/beacons/BeaconFamily.h"
 
+#include <atomic>
+
 namespace algorithm::beacons {
+namespace {
+
+// Process-wide: specs are shared between the lists of every engine component.
+std::atomic<std::uint64_t> identificationChanges{0};
+
+} // namespace
+
+std::uint64_t BeaconSpec::identificationRevision() {
+  return identificationChanges.load(std::memory_order_relaxed);
+}
 
 BeaconSpec::BeaconSpec() : location(settings::None) {}
 
@@ -32,6 +44,7 @@ void BeaconSpec::clear() {
   id = 0;
   name.clear();
   identification.clear();
+  identificationChanges.fetch_add(1, std::memory_order_relaxed);
   deploymentHeight = 0.0f;
   avgRSSIAtOneMeter = 0.0f;
   attenuation = 0.0f;

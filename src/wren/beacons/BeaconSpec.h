@@ -24,7 +24,8 @@ public:
              const std::string &name, const BeaconIdentification &identification, float avgRSSIAtOneMeter,
              float attenuation, bool isPortal);
 
-  // Every field back to empty; the family stays.
+  // Every field back to empty; the family stays. Lists that index their specs by identification
+  // learn of it through identificationRevision.
   void clear();
   // The identification lacks one of its texts.
   bool isClear() const;
@@ -33,6 +34,10 @@ public:
 
   // "[name='<name>'[,family='<description>'],id=<id>,ids=<identification>,loc=<location>[,isPortal]]".
   std::string toString() const;
+
+  // Counts the identification changes of every spec (clear), so that a list can tell its index is
+  // out of date. A listed spec's identification must change only through clear.
+  static std::uint64_t identificationRevision();
 
   int id = 0;
   std::string name;

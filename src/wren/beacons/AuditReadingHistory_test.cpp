@@ -1,0 +1,88 @@
+#include "wren/beacons/AuditReadingHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "wren/helpers/Clock.h"
+
+namespace algorithm::beacons {
+namespace {
+
+AuditReading reading(float rssi) {
+  AuditReading made;
+  made.rssi = rssi;
+  return made;
+}
+
+std::vector<float> rssis(const AuditReadingHistory &history) {
+  std::vector<float> values;
+  for (const AuditReading &r : history) {
+    values.push_back(r.rssi);
+  }
+  return values;
+}
+
+TEST(AuditReadingHistory, SizeLimitDropsTheOldest) {
+  const helpers::VirtualClock clock(1000.0);
+  AuditReadingHistory history(3, 0.0);
+  for (float rssi : {-1.0f, -2.0f, -3.0f, -4.0f, -5.0f}) {
+    history.push_back(reading(rssi));
+  }
+  EXPECT_EQ(rssis(history), (std::vector<float>{-3.0f, -4.0f, -5.0f}));
+}
+
+TEST(AuditReadingHistory, AgeLimitLooksAtEveryReadingEvenWhenSorted) {
+  helpers::VirtualClock clock(1000.0);
+  AuditReadingHistory history(0, 2.0);
+  history.push_back(reading(-80.0f)); // made at 1000
+  clock.set(1001.0);
+  history.push_back(reading(-60.0f));
+  history.push_back(reading(-70.0f));
+  history.sortByRssiDescending();
+  clock.set(1002.0);
+  history.applyLimitsByAge(); // exactly 2 s old: kept
+  EXPECT_EQ(history.size(), 3u);
+  clock.set(1002.5);
+  history.applyLimitsByAge();
+  EXPECT_EQ(rssis(history), (std::vector<float>{-60.0f, -70.0f}));
+}
+
+TEST(AuditReadingHistory, SortIsStableLoudestFirst) {
+  const helpers::VirtualClock clock(1000.0);
+  AuditReadingHistory history;
+  for (int i = 0; i < 3; ++i) {
+    AuditReading r = reading(-70.0f);
+    r.floorId = i;
+    history.push_back(r);
+  }
+  history.push_back(reading(-50.0f));
+  history.sortByRssiDescending();
+  ASSERT_EQ(history.size(), 4u);
+  EXPECT_EQ(history.readings[0].rssi, -50.0f);
+  EXPECT_EQ(history.readings[1].floorId, 0);
+  EXPECT_EQ(history.readings[2].floorId, 1);
+  EXPECT_EQ(history.readings[3].floorId, 2);
+}
+
+TEST(AuditReadingHistory, LoadedByTimeSinceClearedOrByCount) {
+  helpers::VirtualClock clock(1000.0);
+  AuditReadingHistory timed(0, 4.0);
+  clock.set(1002.9);
+  EXPECT_FALSE(timed.isLoaded(75.0f));
+  clock.set(1003.0);
+  EXPECT_TRUE(timed.isLoaded(75.0f));
+  EXPECT_FALSE(timed.isLoaded(100.0f));
+  timed.clear();
+  EXPECT_FALSE(timed.isLoaded(75.0f));
+
+  AuditReadingHistory counted(4, 0.0);
+  counted.push_back(reading(-60.0f));
+  counted.push_back(reading(-60.0f));
+  EXPECT_TRUE(counted.isLoaded(50.0f));
+  EXPECT_FALSE(counted.isLoaded(75.0f));
+  EXPECT_TRUE(AuditReadingHistory().isLoaded(100.0f)); // no limits: always loaded
+}
+
+} // namespace
+} // namespace algorithm::beacons
