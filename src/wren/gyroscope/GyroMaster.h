@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+
+#include "wren/gyroscope/GyroNotificationQueue.h"
+#include "wren/gyroscope/GyroQueue.h"
+#include "wren/rawestimates/SensorBase.h"
+
+namespace algorithm::gyroscope {
+
+struct GyroSensorData;
+
+// Turn detection: integrates the rotation rate about the device's z axis into a cumulative angle,
+// samples it into a short queue once per interval and reports turns of more than 30 degrees as they
+// start and as they end.
+class GyroMaster : public SensorBase {
+public:
+  // Degrees per second outside which a rotation is noise.
+  static constexpr double kMinUsableRate = 1.4;
+  static constexpr double kMaxUsableRate = 300.0;
+  static constexpr double kTurnStartAngle = 30.0; // degrees
+  static constexpr double kTurnEndRate = 3.0;     // degrees per second
+  static constexpr double kTurnReversalRate = 15.0;
+  static constexpr double kNormalizationFactor = 1.275;
+  // Negative, so that a clockwise turn seen from above the screen counts positive.
+  static constexpr double kRadiansToDegrees = -57.29577951308232;
+  static constexpr double kMinTimeStep = 0.00001; // s
+  // A longer step (the app was paused, the sensor stalled) integrates as this long: at the fastest
+  // usable rate it adds at most the turn-start angle, so a gap alone never turns the user.
+  static constexpr double kMaxTimeStep = 0.1; // s
+
+  explicit GyroMaster(settings::Settings *settings);
+
+  void feedData(settings::DataFeedType type, const FeedPayload &data) override;
+  void reset(settings::ResetType type) override;
+
+  void clear();
+  void clearTurnTracker();
+  void setRawGyroscopeData(const GyroSensorData &sample);
+
+  // Whether an angle over dt seconds turns at a plausible rate.
+  static bool usableGyro(double angle, double dt);
+  static double normalizeMeasuredAngle(double angle) { return kNormalizationFactor * angle; }
+  void continueTurn(double angle) { turnAngle += angle; }
+  // Pops the n newest values and pushes the newest one back.
+  void removeContributingSamples(std::size_t n);
+
+  double cumulativeAngle = 0; // degrees, unbounded
+  double lastSampleTime = 0;
+  double intervalTime = 0;  // s since the last queue value
+  double intervalAngle = 0; // usable degrees since the last queue value
+  GyroQueue angleQueue;
+  bool turning = false;
+  double turnStartAngle = 0; // degrees
+  double turnAngle = 0;      // degrees, signed
+  double turnStartTime = 0;
+  GyroNotificationQueue notifications;
+
+private:
+  // True when a new queue value was produced.
+  bool processGyroData(double rate, double dt);
+  void lookForTurnStart();
+  void lookForTurnEnd();
+  void startTurn(double startAngle, double delta, std::size_t count);
+  void endTurn();
+  void enqueueTurn(NOTIFICATION_TYPE type);
+  double interval() const;
+  int maxQueueSize() const;
+};
+
+} // namespace algorithm::gyroscope
