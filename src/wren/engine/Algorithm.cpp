@@ -55,8 +55,8 @@ const std::array<ProviderColor, 16> &providerColorTable() {
 } // namespace
 
 Algorithm::Algorithm(graph::Graph *graph, AlgorithmListener *listener, Settings *settings)
-    : listener(listener), settings(settings), graph(graph), tracker(graph, settings),
-      cookedAccel(), orangeDot(Algo), lastGoodOrangeDot(Algo), blueDot(Algo), topGuess(Algo) {
+    : listener(listener), settings(settings), graph(graph), tracker(graph, settings), cookedAccel(),
+      orangeDot(Algo), lastGoodOrangeDot(Algo), blueDot(Algo), topGuess(Algo) {
   settings->setAlgo(this);
   settings->startTime = helpers::doubletime();
   settings->lastRunTime = settings->startTime;
@@ -133,8 +133,8 @@ void Algorithm::feedDataWren(DataFeedType type, const FeedPayload &data) {
     }
     merged.detectChangesFrom(settings->environment);
     if (merged.navigationChanged) {
-      settings->EDGE_THRESHOLD = merged.navigationType >= ENT_OUTDOOR ? EDGE_THRESHOLD_OUTDOOR
-                                                                      : EDGE_THRESHOLD_NORMAL;
+      settings->EDGE_THRESHOLD =
+          merged.navigationType >= ENT_OUTDOOR ? EDGE_THRESHOLD_OUTDOOR : EDGE_THRESHOLD_NORMAL;
       settings->environment = merged;
       if (orangeDot.isValid()) {
         lastGoodOrangeDot = orangeDot;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "wren/accelerometer/AccelerometerMaster.h"
+#include "wren/beacons/AuditRawEstimateMaster.h"
 #include "wren/engine/Algorithm.h"
 #include "wren/engine/ThreadGuard.h"
 #include "wren/graph/Edge.h"
@@ -14,9 +15,9 @@
 #include "wren/gyroscope/GyroMaster.h"
 #include "wren/heading/HeadingMaster.h"
 #include "wren/heading/Step.h"
+#include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/rawestimates/EstimatedLocationMaster.h"
-#include "wren/rawestimates/PortalProximity.h"
 #include "wren/settings/Settings.h"
 
 namespace algorithm {
@@ -106,7 +107,8 @@ void Algorithm::processCompass() {
   elm->heartbeat(cookedGyro);
   headingMaster->heartbeat(cookedGyro);
   double heading = headingMaster->getCookedHeading();
-  const bool nearPortal = isLocationNearPortals(elm->getAuditMaster(), orangeDot);
+  const auto *audit = static_cast<const AuditRawEstimateMaster *>(elm->getAuditMaster());
+  const bool nearPortal = audit != nullptr && audit->isLocationNearPortals(orangeDot);
   graph::EstimatedEdgePosition *best = tracker.best();
   if (!nearPortal && best != nullptr) {
     if (cookedGyro.isSignificantGyroEvent()) {
@@ -345,7 +347,8 @@ void Algorithm::getMovingPosition() {
       compass == -999.0
           ? GreenDotTracker::nodeAhead(*best)
           : best->edge->getHeadingNode(compass, static_cast<float>(settings->DEGREE_OF_TOLERANCE_STRAIGHT));
-  notifyListenerOfDestinationNodeChange(best->edge->id, graph::Graph::findHeadingOfNodeOnEdge(ahead, best->edge));
+  notifyListenerOfDestinationNodeChange(best->edge->id,
+                                        graph::Graph::findHeadingOfNodeOnEdge(ahead, best->edge));
   blueDot.confidenceFactor = BLUE_DOT_CONFIDENCE;
   blueDot.confidenceRadius = BLUE_DOT_RADIUS;
   setCookedBlueDot(blueDot);

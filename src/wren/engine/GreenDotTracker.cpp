@@ -21,8 +21,8 @@ using graph::Node;
 namespace {
 
 constexpr double UNKNOWN_HEADING = -999.0;
-constexpr double DELTA_ANGLE_BAND = 5.0;  // degrees within which two delta angles count as equal
-constexpr double U_TURN_ANGLE = 135.0;    // degrees: a turn of more than this reverses the walk
+constexpr double DELTA_ANGLE_BAND = 5.0; // degrees within which two delta angles count as equal
+constexpr double U_TURN_ANGLE = 135.0;   // degrees: a turn of more than this reverses the walk
 constexpr double NO_ROUTE_DISTANCE = 10000.0;
 
 bool isUTurn(double turnAngle) { return std::fabs(turnAngle) > U_TURN_ANGLE; }
@@ -61,8 +61,9 @@ Node *GreenDotTracker::nodeAhead(const EstimatedEdgePosition &position) {
     return nullptr;
   }
   // The heading of travel is one of the edge's two headings, kept at single precision.
-  const bool backward = static_cast<float>(position.headingOfTravel) == static_cast<float>(edge->headings[1]) &&
-                        edge->headings[0] != edge->headings[1];
+  const bool backward =
+      static_cast<float>(position.headingOfTravel) == static_cast<float>(edge->headings[1]) &&
+      edge->headings[0] != edge->headings[1];
   return backward ? edge->startNode : edge->endNode;
 }
 
@@ -155,7 +156,8 @@ void GreenDotTracker::moveAlongThePath(EstimatedEdgePosition &position) {
     node = nodeAhead(position);
   } else {
     node = graph::Graph::findDestinationNodeCompassHeadingTo(
-        static_cast<float>(heading), position.edge, static_cast<float>(settings->DEGREE_OF_TOLERANCE_STRAIGHT));
+        static_cast<float>(heading), position.edge,
+        static_cast<float>(settings->DEGREE_OF_TOLERANCE_STRAIGHT));
   }
   if (node == nullptr) {
     position.strikes += 1;
@@ -171,7 +173,8 @@ void GreenDotTracker::moveAlongThePath(EstimatedEdgePosition &position) {
         static_cast<float>(*node == edge->startNode ? edge->headings[1] : edge->headings[0]);
     Node *endZone = nullptr;
     if (isAtEndOfEdge(position.here, edge, &endZone)) {
-      if (position.here.latitude == nodeLocation.latitude && position.here.longitude == nodeLocation.longitude) {
+      if (position.here.latitude == nodeLocation.latitude &&
+          position.here.longitude == nodeLocation.longitude) {
         position.deadEndCount += 1;
         if (position.deadEndCount > static_cast<int>(settings->EDGE_HITTING_DEADEND_MAX_COUNT)) {
           position.strikes += 1;
@@ -191,7 +194,8 @@ void GreenDotTracker::moveAlongThePath(EstimatedEdgePosition &position) {
   }
 }
 
-void GreenDotTracker::addDoglegEdges(const EstimatedEdgePosition &position, std::vector<CandidateEdge> &candidates) {
+void GreenDotTracker::addDoglegEdges(const EstimatedEdgePosition &position,
+                                     std::vector<CandidateEdge> &candidates) {
   const double threshold = position.isSignificantWindowOpen()
                                ? settings->NEIGHBORING_EDGE_INCLUSION_THRESHOLD_TURN
                                : settings->NEIGHBORING_EDGE_INCLUSION_THRESHOLD_STRAIGHT;
@@ -244,7 +248,8 @@ void GreenDotTracker::handleEndOfEdge(EstimatedEdgePosition &position) {
     const double toEnd = helpers::computeDistance2D(position.here, edge->endNode->getLocation());
     Node *nearNode = toStart < toEnd ? edge->startNode : edge->endNode;
     Node *farNode = nearNode == edge->startNode ? edge->endNode : edge->startNode;
-    const double travel = static_cast<float>(nearNode == edge->startNode ? edge->headings[0] : edge->headings[1]);
+    const double travel =
+        static_cast<float>(nearNode == edge->startNode ? edge->headings[0] : edge->headings[1]);
 
     const double expected = helpers::normalizeHeading(position.headingOfTravel + turn);
     double heading = expected;
@@ -280,10 +285,9 @@ void GreenDotTracker::handleEndOfEdge(EstimatedEdgePosition &position) {
       continue;
     }
 
-    const bool alreadyThere =
-        workingList != nullptr && std::any_of(workingList->begin(), workingList->end(), [&](const auto &listed) {
-          return listed->edge->id == edge->id;
-        });
+    const bool alreadyThere = workingList != nullptr &&
+                              std::any_of(workingList->begin(), workingList->end(),
+                                          [&](const auto &listed) { return listed->edge->id == edge->id; });
     if (!alreadyThere) {
       const IndoorLocation &from = edge == current ? position.here : nearNode->getLocation();
       const IndoorLocation start = helpers::moveTo(from, farNode->getLocation(), step);
@@ -300,9 +304,8 @@ void GreenDotTracker::handleEndOfEdge(EstimatedEdgePosition &position) {
     // The old edge, and a later dot already on the continuation, lose their standing.
     const std::vector<EstimatedEdgePosition *> dots = currentDots();
     const auto firstOn = [&](const Edge *wanted) {
-      return std::find_if(dots.begin(), dots.end(), [&](const EstimatedEdgePosition *dot) {
-        return dot->edge == wanted;
-      });
+      return std::find_if(dots.begin(), dots.end(),
+                          [&](const EstimatedEdgePosition *dot) { return dot->edge == wanted; });
     };
     const auto onCurrent = firstOn(current);
     const auto onCandidate = firstOn(edge);

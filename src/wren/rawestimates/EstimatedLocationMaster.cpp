@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wren/beacons/BeaconReadingPtrList.h"
+#include "wren/beacons/BerylMaster.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/NameTables.h"
@@ -25,8 +26,8 @@ constexpr double STILL_SPEED = 0.1; // m/s: slower than this while walking is a 
 constexpr float CONFLICT_FACTOR = 0.9f;
 
 // The order in which the masters are created, whatever the order of the bits.
-constexpr EstimatedLocationProviderType CREATION_ORDER[] = {Ruvo, CMX,         Mist,     Beryl, Zir,   Awarepoint,
-                                                            GPS,  WiFi,        IndoorAtlas, Accuware, Guide, Audit};
+constexpr EstimatedLocationProviderType CREATION_ORDER[] = {
+    Ruvo, CMX, Mist, Beryl, Zir, Awarepoint, GPS, WiFi, IndoorAtlas, Accuware, Guide, Audit};
 
 bool isStationaryMotion(MotionType motion) {
   return motion == MT_UNKNOWN || motion == MT_UNINITIALIZED || motion == MT_STATIONARY ||
@@ -118,6 +119,11 @@ EstimatedLocationBase *EstimatedLocationMaster::getMaster(int providerBit) const
     }
   }
   return nullptr;
+}
+
+const beacons::BeaconList *EstimatedLocationMaster::getBeaconList() const {
+  const auto *beryl = static_cast<const BerylMaster *>(getMaster(Beryl));
+  return beryl != nullptr ? beryl->getBeaconList() : nullptr;
 }
 
 // ---- Feeds, motion, heartbeat, resets
@@ -330,9 +336,9 @@ EstimatedLocationData EstimatedLocationMaster::getCookedEstimatedLocation() {
         loc.description = "noELM";
       } else {
         lowerConfidenceIfConflict(loc);
-        loc.description = helpers::providerToStringShort(loc.provider, false) + "/" +
-                          helpers::environmentNavigationTypeToStringShort(settings->environment.navigationType,
-                                                                          false);
+        loc.description =
+            helpers::providerToStringShort(loc.provider, false) + "/" +
+            helpers::environmentNavigationTypeToStringShort(settings->environment.navigationType, false);
       }
       if (action.lock) {
         lockLocation();

@@ -79,7 +79,8 @@ graph::IndoorLocation EstimatedLocationMaster::getProviderPosition() {
   return loc;
 }
 
-void EstimatedLocationMaster::queryAudit(std::int64_t &floorId, bool &floorChange, BeaconAuditStateType &state) {
+void EstimatedLocationMaster::queryAudit(std::int64_t &floorId, bool &floorChange,
+                                         BeaconAuditStateType &state) {
   floorId = settings->elmLastKnownFloorId;
   floorChange = false;
   state = BAS_UNKNOWN;
@@ -202,7 +203,8 @@ graph::IndoorLocation EstimatedLocationMaster::extractPositionFromEstimates() {
   }
 }
 
-void EstimatedLocationMaster::filterIndoorLocationByLockedLocationProvider(graph::IndoorLocation &location) const {
+void EstimatedLocationMaster::filterIndoorLocationByLockedLocationProvider(
+    graph::IndoorLocation &location) const {
   if (haveLockLocation() && (location.provider & lockedLocation.provider) == 0) {
     location.clear(ELM, "nobody");
   }
