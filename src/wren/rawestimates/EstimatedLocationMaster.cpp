@@ -5,6 +5,7 @@
 
 #include "wren/beacons/BeaconReadingPtrList.h"
 #include "wren/beacons/BerylMaster.h"
+#include "wren/graph/Geometry.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/NameTables.h"
@@ -24,6 +25,9 @@ constexpr double CACHE_RETURNED_AGE = 4.0; // s: and the last answer below this 
 constexpr double BLUE_DOT_HISTORY_AGE = 3.0;
 constexpr double STILL_SPEED = 0.1; // m/s: slower than this while walking is a conflict
 constexpr float CONFLICT_FACTOR = 0.9f;
+constexpr double WALKING_SMOOTHING_SHARE = 0.85; // of the distance to the new answer
+constexpr double SMOOTHING_STEP_LIMIT = 1.5;     // m per answer when not walking
+constexpr double CONFIDENCE_AGE_LIMIT = 30.0;    // s: an answer this old has no confidence left
 
 // The order in which the masters are created, whatever the order of the bits.
 constexpr EstimatedLocationProviderType CREATION_ORDER[] = {
@@ -122,7 +126,8 @@ EstimatedLocationBase *EstimatedLocationMaster::getMaster(int providerBit) const
 }
 
 const beacons::BeaconList *EstimatedLocationMaster::getBeaconList() const {
-  const auto *beryl = static_cast<const BerylMaster *>(getMaster(Beryl));
+  // The checked cast: a master registered under the Beryl bit need not be the fingerprint master.
+  const auto *beryl = dynamic_cast<const BerylMaster *>(getMaster(Beryl));
   return beryl != nullptr ? beryl->getBeaconList() : nullptr;
 }
 
@@ -137,11 +142,11 @@ void EstimatedLocationMaster::feedData(DataFeedType type, const FeedPayload &dat
   } else if (type == FeedWithBeaconChirps) {
     if (beacons::BeaconReadingPtrList *chirps = payloadAs<beacons::BeaconReadingPtrList>(data)) {
       chirps->normalizeBeaconChirps(*settings);
+      settings->lastSensorBleTime = helpers::doubletime();
     }
-    settings->lastSensorBleTime = helpers::doubletime();
   }
   for (beacons::LocationProviderInfo &info : providers) {
-    if ((info.wantedFeeds & type) != 0) {
+    if (info.master != nullptr && (info.wantedFeeds & type) != 0) {
       info.master->feedData(type, data);
     }
   }
@@ -153,7 +158,9 @@ void EstimatedLocationMaster::setAccelData(const accelerometer::AccelerometerDat
     unlockLocation();
   }
   for (beacons::LocationProviderInfo &info : providers) {
-    info.master->setAccelData(data);
+    if (info.master != nullptr) {
+      info.master->setAccelData(data);
+    }
   }
 }
 
@@ -163,7 +170,9 @@ void EstimatedLocationMaster::heartbeat(const gyroscope::GyroNotification &notif
   smoothingQueue.applyLimitsByAge();
   blueDotHistory.push_back(settings->lastBlueDot);
   for (beacons::LocationProviderInfo &info : providers) {
-    info.master->heartbeat(notification);
+    if (info.master != nullptr) {
+      info.master->heartbeat(notification);
+    }
   }
 }
 
@@ -210,7 +219,9 @@ void EstimatedLocationMaster::reset(ResetType type) {
     blueDotHistory.clear();
   }
   for (beacons::LocationProviderInfo &info : providers) {
-    info.master->reset(type);
+    if (info.master != nullptr) {
+      info.master->reset(type);
+    }
   }
 }
 
@@ -239,6 +250,9 @@ bool EstimatedLocationMaster::noLockLocation() const { return !lockedLocation.is
 EstimatedLocationData EstimatedLocationMaster::getCookedEstimatedLocation() {
   status = STA_getCookedEstimatedLocation;
   graph::IndoorLocation loc(None);
+  if (stopped) {
+    return EstimatedLocationData(loc);
+  }
   Action action;
   if (tick) {
     if (lastGoodLocation.age() < CACHE_GOOD_AGE) {
@@ -254,6 +268,9 @@ EstimatedLocationData EstimatedLocationMaster::getCookedEstimatedLocation() {
     }
   } else {
     loc = getProviderPosition();
+    if (stopped) {
+      return EstimatedLocationData(graph::IndoorLocation(None));
+    }
     if (!loc.isValid() && loc.floorId != -1) {
       loc.description = "FloorOnly";
     } else {
@@ -317,14 +334,8 @@ EstimatedLocationData EstimatedLocationMaster::getCookedEstimatedLocation() {
         }
         lockLocation();
       }
-      if (action.queue && loc.isValid()) {
-        const bool gpsOnly = loc.provider == 0 || (loc.provider & ~GPS) == 0;
-        if (warmUp < WARM_UP_DONE && gpsOnly) {
-          warmUp += WARM_UP_STEP;
-        } else {
-          warmUp = WARM_UP_DONE;
-          smoothingQueue.push_back(loc);
-        }
+      if (action.queue && loc.isValid() && shouldAddInQueue(loc)) {
+        smoothingQueue.push_back(loc);
       }
       if (action.centre) {
         loc = smoothingQueue.findCenter(None);
@@ -350,6 +361,53 @@ EstimatedLocationData EstimatedLocationMaster::getCookedEstimatedLocation() {
     lastGoodLocation = loc;
   }
   return EstimatedLocationData(loc);
+}
+
+bool EstimatedLocationMaster::shouldAddInQueue(const graph::IndoorLocation &location) {
+  if (warmUp >= WARM_UP_DONE) {
+    return true;
+  }
+  const bool gpsOnly = location.provider == None || (location.provider & ~GPS) == 0;
+  if (gpsOnly) {
+    warmUp += WARM_UP_STEP;
+    return false;
+  }
+  warmUp = WARM_UP_DONE;
+  return true;
+}
+
+void EstimatedLocationMaster::clearImpossibleFields(graph::IndoorLocation &location,
+                                                    const beacons::LocationProviderInfo &master) {
+  if ((master.responses & RespondWithFloor) == 0) {
+    location.floorId = -1;
+  }
+  if ((master.responses & RespondWithLatLon) == 0) {
+    location.latitude = 0.0;
+    location.longitude = 0.0;
+  }
+}
+
+void EstimatedLocationMaster::smoothRetLocation(graph::IndoorLocation &location) const {
+  if (!location.isValid() || !lastGoodLocation.isValid()) {
+    return;
+  }
+  const double distance = lastGoodLocation.distanceFrom2D(location);
+  const double step = accelData.motion == MT_WALKING ? WALKING_SMOOTHING_SHARE * distance
+                                                     : std::min(distance, SMOOTHING_STEP_LIMIT);
+  location = helpers::moveTo(lastGoodLocation, location, step);
+}
+
+void EstimatedLocationMaster::lowerConfidenceWithAge(graph::IndoorLocation &location) {
+  if (!location.isValid() || location.confidenceFactor <= 0) {
+    return;
+  }
+  const double age = std::clamp(location.age(), 0.0, CONFIDENCE_AGE_LIMIT);
+  location.confidenceFactor *= static_cast<float>(1.0 - age / CONFIDENCE_AGE_LIMIT);
+}
+
+void EstimatedLocationMaster::stopOnWrongAnswerKind() {
+  stopped = true;
+  settings->notifyListenerError(EST_FATAL, EC_ELM_STATE_MACHINE);
 }
 
 void EstimatedLocationMaster::lowerConfidenceIfConflict(graph::IndoorLocation &location) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "wren/graph/IndoorLocation.h"
 #include "wren/graph/IndoorLocationList.h"
@@ -40,8 +41,34 @@ public:
   void unlockLocation();
   bool noLockLocation() const;
 
-  // ---- The query (navigation state and provider selection)
+  // A valid location that barely moved from the last good answer while walking loses some confidence.
+  void lowerConfidenceIfConflict(graph::IndoorLocation &location) const;
+  // The warm-up rule of the smoothing queue: GPS-only (or provider-less) answers count towards the
+  // warm-up without being queued, any other answer ends it. True when the location is to be queued.
+  bool shouldAddInQueue(const graph::IndoorLocation &location);
+  // Forgets the fields that the provider cannot answer.
+  static void clearImpossibleFields(graph::IndoorLocation &location,
+                                    const beacons::LocationProviderInfo &master);
+  // Moves a valid location from the last good answer toward itself, by at most 0.85 of their distance
+  // while walking and at most 1.5 m otherwise.
+  void smoothRetLocation(graph::IndoorLocation &location) const;
+  // A valid location with a positive factor loses confidence with its age, all of it at 30 s.
+  static void lowerConfidenceWithAge(graph::IndoorLocation &location);
+  void setEnvironment(const settings::Environment &value) { environment = value; }
+
+  // ---- The query tick (navigation state and provider selection)
   graph::IndoorLocation getProviderPosition();
+  // The Audit's floor and beacon trust; false when the Audit master answered the wrong kind.
+  bool queryAudit(std::int64_t &floorId, bool &floorChange, settings::BeaconAuditStateType &state);
+  void navigationStateMachine(std::int64_t floorId, bool floorChange, settings::BeaconAuditStateType state);
+  graph::IndoorLocation queryAllProvidersForEstimates(bool floorChange);
+  graph::IndoorLocation extractPositionFromEstimates();
+  void filterIndoorLocationByLockedLocationProvider(graph::IndoorLocation &location) const;
+  void processFloor(graph::IndoorLocation &location) const;
+
+  // Set for good once a master answered the wrong kind: the engine is latched fatal and the arbiter
+  // answers nothing more.
+  bool isStopped() const { return stopped; }
 
   int providerMask;
   graph::IndoorLocation lockedLocation;
@@ -57,13 +84,10 @@ public:
 private:
   void startLocationProviders();
   void registerProvider(std::unique_ptr<EstimatedLocationBase> master, bool publish);
-  void lowerConfidenceIfConflict(graph::IndoorLocation &location) const;
-  void queryAudit(std::int64_t &floorId, bool &floorChange, settings::BeaconAuditStateType &state);
-  void navigationStateMachine(std::int64_t floorId, bool floorChange, settings::BeaconAuditStateType state);
-  graph::IndoorLocation queryAllProvidersForEstimates(bool floorChange);
-  graph::IndoorLocation extractPositionFromEstimates();
-  void filterIndoorLocationByLockedLocationProvider(graph::IndoorLocation &location) const;
-  void processFloor(graph::IndoorLocation &location) const;
+  // Reports a master that answered the wrong kind: a programming error that stops the engine.
+  void stopOnWrongAnswerKind();
+
+  bool stopped = false;
 };
 
 } // namespace algorithm

@@ -51,10 +51,16 @@ graph::IndoorLocation EstimatedLocationMaster::getProviderPosition() {
   std::int64_t floorId = -1;
   bool floorChange = false;
   BeaconAuditStateType state = BAS_UNKNOWN;
-  queryAudit(floorId, floorChange, state);
+  graph::IndoorLocation loc(None);
+  // A master answering the wrong kind stops the engine at once: nothing more reaches the listener.
+  if (!queryAudit(floorId, floorChange, state)) {
+    return loc;
+  }
   navigationStateMachine(floorId, floorChange, state);
   queryAllProvidersForEstimates(floorChange);
-  graph::IndoorLocation loc(None);
+  if (stopped) {
+    return loc;
+  }
   if (floorChange) {
     loc = graph::IndoorLocation(floorId, None);
     settings->elmLastFloorId = floorId;
@@ -79,25 +85,25 @@ graph::IndoorLocation EstimatedLocationMaster::getProviderPosition() {
   return loc;
 }
 
-void EstimatedLocationMaster::queryAudit(std::int64_t &floorId, bool &floorChange,
+bool EstimatedLocationMaster::queryAudit(std::int64_t &floorId, bool &floorChange,
                                          BeaconAuditStateType &state) {
   floorId = settings->elmLastKnownFloorId;
   floorChange = false;
   state = BAS_UNKNOWN;
   if ((providerMask & Audit) == 0 || auditMaster == nullptr) {
-    return;
+    return true;
   }
   const EstimatedLocationData answer = auditMaster->getCookedEstimatedLocation();
-  if (answer.returnType != RER_AUDIT_DATA) {
-    // A master answering the wrong kind is a programming error: the engine stops for good.
-    settings->notifyListenerError(EST_FATAL, EC_ELM_STATE_MACHINE);
-    return;
+  if (!answer.isAuditData()) {
+    stopOnWrongAnswerKind();
+    return false;
   }
   state = answer.auditState;
   if (answer.floorId != -1 && answer.floorId != settings->elmLastKnownFloorId) {
     floorChange = true;
     floorId = answer.floorId;
   }
+  return true;
 }
 
 void EstimatedLocationMaster::navigationStateMachine(std::int64_t, bool, BeaconAuditStateType state) {
@@ -150,18 +156,12 @@ graph::IndoorLocation EstimatedLocationMaster::queryAllProvidersForEstimates(boo
     }
     const bool discarded = isDiscarded(environment.navigationType, info.operatingRegions, floorChange);
     const EstimatedLocationData answer = info.master->getCookedEstimatedLocation();
-    if (answer.returnType != RER_LOCATION) {
-      settings->notifyListenerError(EST_FATAL, EC_ELM_STATE_MACHINE);
-      continue;
+    if (!answer.isIndoorLocationData()) {
+      stopOnWrongAnswerKind();
+      break;
     }
     info.lastEstimate = answer.location;
-    if ((info.responses & RespondWithFloor) == 0) {
-      info.lastEstimate.floorId = -1;
-    }
-    if ((info.responses & RespondWithLatLon) == 0) {
-      info.lastEstimate.latitude = 0.0;
-      info.lastEstimate.longitude = 0.0;
-    }
+    clearImpossibleFields(info.lastEstimate, info);
     info.lastQueryTime = now;
     info.lastEstimate.previousValidTime = info.lastValidTime;
     if (info.lastEstimate.isValid()) {
@@ -180,24 +180,31 @@ graph::IndoorLocation EstimatedLocationMaster::queryAllProvidersForEstimates(boo
 }
 
 graph::IndoorLocation EstimatedLocationMaster::extractPositionFromEstimates() {
-  graph::IndoorLocation best(ELM);
-  best.clear(ELM, "nobody");
-  graph::IndoorLocationList candidates;
-  for (const beacons::LocationProviderInfo &info : providers) {
-    if (info.type == Audit || info.lastEstimate.confidenceFactor < MIN_CANDIDATE_CONFIDENCE) {
-      continue;
-    }
-    candidates.push_back(info.lastEstimate);
-    if (info.lastEstimate.confidenceFactor > best.confidenceFactor) {
-      best = info.lastEstimate;
-    }
-  }
+  const auto isCandidate = [](const beacons::LocationProviderInfo &info) {
+    return info.type != Audit && info.lastEstimate.confidenceFactor >= MIN_CANDIDATE_CONFIDENCE;
+  };
   switch (settings->elm.providerSelectionType) {
-  case EST_Mean:
+  case EST_Mean: {
+    graph::IndoorLocationList candidates;
+    for (const beacons::LocationProviderInfo &info : providers) {
+      if (isCandidate(info)) {
+        candidates.push_back(info.lastEstimate);
+      }
+    }
     return candidates.findCenter(None);
-  case EST_MostConfident:
+  }
+  case EST_MostConfident: {
+    // The first of equal factors wins.
+    graph::IndoorLocation best(ELM);
+    best.clear(ELM, "nobody");
+    for (const beacons::LocationProviderInfo &info : providers) {
+      if (isCandidate(info) && info.lastEstimate.confidenceFactor > best.confidenceFactor) {
+        best = info.lastEstimate;
+      }
+    }
     filterIndoorLocationByLockedLocationProvider(best);
     return best;
+  }
   default:
     return graph::IndoorLocation(None);
   }
