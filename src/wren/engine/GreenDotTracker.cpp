@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "wren/graph/Edge.h"
 #include "wren/graph/EdgeGeometry.h"
@@ -24,36 +25,58 @@ constexpr double UNKNOWN_HEADING = -999.0;
 constexpr double DELTA_ANGLE_BAND = 5.0; // degrees within which two delta angles count as equal
 constexpr double U_TURN_ANGLE = 135.0;   // degrees: a turn of more than this reverses the walk
 constexpr double NO_ROUTE_DISTANCE = 10000.0;
+constexpr std::size_t NO_DOT = static_cast<std::size_t>(-1);
 
+// Left and right turns alike.
 bool isUTurn(double turnAngle) { return std::fabs(turnAngle) > U_TURN_ANGLE; }
-
-// Stable insertion sort by the first-comes-before rule `before`: each element moves in front of the
-// elements before it for as long as it comes before them. A rule whose "equal" is not transitive (the
-// delta-angle band) still gives one defined order, the same every time.
-template <class Item, class Before> void insertionSort(std::vector<Item> &items, Before before) {
-  for (std::size_t i = 1; i < items.size(); ++i) {
-    std::size_t j = i;
-    while (j > 0 && before(*items[j], *items[j - 1])) {
-      std::swap(items[j], items[j - 1]);
-      --j;
-    }
-  }
-}
-
-// a before b when a's delta angle is smaller than b's by at least the band.
-bool byDeltaAngle(const EstimatedEdgePosition &a, const EstimatedEdgePosition &b) {
-  return b.deltaAngleHeading - a.deltaAngleHeading >= DELTA_ANGLE_BAND;
-}
 
 template <class Compare> void stableSort(EstimatedEdgePositionList &list, Compare compare) {
   std::stable_sort(list.begin(), list.end(), [&](const auto &a, const auto &b) { return compare(*a, *b); });
 }
 
-void sortByDeltaAngle(std::vector<std::unique_ptr<EstimatedEdgePosition>> &positions) {
-  insertionSort(positions, byDeltaAngle);
+} // namespace
+
+bool compareEstimatedEdgePositionByStrikes(const EstimatedEdgePosition &a, const EstimatedEdgePosition &b) {
+  return a.strikes < b.strikes;
 }
 
-} // namespace
+bool compareEstimatedEdgePositionByDeltaAngleHeading(const EstimatedEdgePosition &a,
+                                                     const EstimatedEdgePosition &b) {
+  return b.deltaAngleHeading - a.deltaAngleHeading >= DELTA_ANGLE_BAND;
+}
+
+bool compareEstimatedEdgePositionByDistanceFromRawPosition(const EstimatedEdgePosition &a,
+                                                           const EstimatedEdgePosition &b) {
+  return a.distanceFromRawPosition < b.distanceFromRawPosition;
+}
+
+bool compareEstimatedEdgePositionByHighlightRouteFlag(const EstimatedEdgePosition &a,
+                                                      const EstimatedEdgePosition &b) {
+  return a.onHighlightedRoute > b.onHighlightedRoute;
+}
+
+bool compareCandidateEdgeByDistanceFromGreenDot(const CandidateEdge &a, const CandidateEdge &b) {
+  return a.distance < b.distance;
+}
+
+void sortEstimatedEdgePositionsByDeltaAngle(EstimatedEdgePositionList &list) {
+  const auto first = list.begin();
+  for (auto item = first; item != list.end(); ++item) {
+    for (auto j = item; j != first && compareEstimatedEdgePositionByDeltaAngleHeading(**j, **(j - 1)); --j) {
+      std::iter_swap(j, j - 1);
+    }
+  }
+}
+
+double getWeightedCompassHeading(double weight, double heading, double reference) {
+  if (heading == UNKNOWN_HEADING) {
+    return reference;
+  }
+  if (reference == UNKNOWN_HEADING) {
+    return heading;
+  }
+  return helpers::normalizeHeading(reference + weight * helpers::angleDifference(reference, heading));
+}
 
 Node *GreenDotTracker::nodeAhead(const EstimatedEdgePosition &position) {
   const Edge *edge = position.edge;
@@ -82,16 +105,8 @@ double GreenDotTracker::cookedHeading() const { return settings->algoCompassData
 
 void GreenDotTracker::resetToThisPosition(const IndoorLocation &location) {
   LoadEdgesCloseTo(location, *greenDots);
-  std::vector<std::unique_ptr<EstimatedEdgePosition>> sorted;
-  sorted.reserve(greenDots->size());
-  for (auto &position : *greenDots) {
-    sorted.push_back(std::move(position));
-  }
-  sortByDeltaAngle(sorted);
-  greenDots = std::make_unique<EstimatedEdgePositionList>();
-  for (auto &position : sorted) {
-    greenDots->push_back(std::move(position));
-  }
+  // After the distance order, so within the band the nearer edge stays first.
+  sortEstimatedEdgePositionsByDeltaAngle(*greenDots);
   if (!highlightedEdges->empty()) {
     sortEstimatedEdgesBasedOnHighlightedRoute(*greenDots);
   }
@@ -120,9 +135,7 @@ void GreenDotTracker::LoadEdgesCloseTo(const IndoorLocation &location, Estimated
     }
     list.push_back(std::move(position));
   }
-  stableSort(list, [](const EstimatedEdgePosition &a, const EstimatedEdgePosition &b) {
-    return a.distanceFromRawPosition < b.distanceFromRawPosition;
-  });
+  stableSort(list, compareEstimatedEdgePositionByDistanceFromRawPosition);
 }
 
 // ---- Moving
@@ -216,8 +229,7 @@ void GreenDotTracker::addDoglegEdges(const EstimatedEdgePosition &position,
       }
     }
   }
-  std::stable_sort(added.begin(), added.end(),
-                   [](const CandidateEdge &a, const CandidateEdge &b) { return a.distance < b.distance; });
+  std::stable_sort(added.begin(), added.end(), compareCandidateEdgeByDistanceFromGreenDot);
   candidates.insert(candidates.end(), added.begin(), added.end());
 }
 
@@ -237,27 +249,25 @@ void GreenDotTracker::handleEndOfEdge(EstimatedEdgePosition &position) {
   const bool windowOpen = position.isSignificantWindowOpen();
   const bool routeRelated = isEdgeInHighlightedRoute(current) || isNodeInHighlightedRoute(endNode);
   const double distToEnd = helpers::computeDistance2D(position.here, endNode->getLocation());
-  const double compass = cookedHeading();
   const double turn = inputs.turnAngleNormalized;
   const double step = inputs.speedMetersPerAlgo + inputs.pendingStartDistance;
+  // The heading the turn leads to, drawn toward the compass as far as this position still trusts it;
+  // an unknown compass leaves the turn's heading alone.
+  const double expected = helpers::normalizeHeading(position.headingOfTravel + turn);
+  const double heading =
+      getWeightedCompassHeading(position.getWeightedCompassValue(), cookedHeading(), expected);
+  const unsigned int maxStrikes = settings->EDGE_MAX_STRIKES;
 
-  std::vector<std::unique_ptr<EstimatedEdgePosition>> made;
+  EstimatedEdgePositionList made;
   for (const CandidateEdge &candidate : candidates) {
     Edge *edge = candidate.edge;
     const double toStart = helpers::computeDistance2D(position.here, edge->startNode->getLocation());
     const double toEnd = helpers::computeDistance2D(position.here, edge->endNode->getLocation());
-    Node *nearNode = toStart < toEnd ? edge->startNode : edge->endNode;
-    Node *farNode = nearNode == edge->startNode ? edge->endNode : edge->startNode;
-    const double travel =
-        static_cast<float>(nearNode == edge->startNode ? edge->headings[0] : edge->headings[1]);
+    const bool nearStart = toStart < toEnd;
+    Node *nearNode = nearStart ? edge->startNode : edge->endNode;
+    Node *farNode = nearStart ? edge->endNode : edge->startNode;
+    const double travel = static_cast<float>(nearStart ? edge->headings[0] : edge->headings[1]);
 
-    const double expected = helpers::normalizeHeading(position.headingOfTravel + turn);
-    double heading = expected;
-    if (compass != UNKNOWN_HEADING) {
-      double diff = compass - expected;
-      diff = std::fmod(diff + 540.0, 360.0) - 180.0;
-      heading = std::fmod(expected + position.getWeightedCompassValue() * diff + 360.0, 360.0);
-    }
     double delta = 180.0;
     if (!helpers::isUserHeadingAwayFromNode(heading, nearNode, edge, &delta, settings)) {
       continue;
@@ -285,8 +295,7 @@ void GreenDotTracker::handleEndOfEdge(EstimatedEdgePosition &position) {
       continue;
     }
 
-    const bool alreadyThere = workingList != nullptr &&
-                              std::any_of(workingList->begin(), workingList->end(),
+    const bool alreadyThere = std::any_of(workingList->begin(), workingList->end(),
                                           [&](const auto &listed) { return listed->edge->id == edge->id; });
     if (!alreadyThere) {
       const IndoorLocation &from = edge == current ? position.here : nearNode->getLocation();
@@ -302,44 +311,39 @@ void GreenDotTracker::handleEndOfEdge(EstimatedEdgePosition &position) {
     }
 
     // The old edge, and a later dot already on the continuation, lose their standing.
-    const std::vector<EstimatedEdgePosition *> dots = currentDots();
-    const auto firstOn = [&](const Edge *wanted) {
-      return std::find_if(dots.begin(), dots.end(),
-                          [&](const EstimatedEdgePosition *dot) { return dot->edge == wanted; });
-    };
-    const auto onCurrent = firstOn(current);
-    const auto onCandidate = firstOn(edge);
-    if (onCandidate != dots.end() && onCurrent != dots.end() && onCandidate > onCurrent) {
-      (*onCandidate)->strikes += static_cast<int>(settings->EDGE_MAX_STRIKES);
-    }
-    if (onCurrent != dots.end()) {
-      (*onCurrent)->strikes += static_cast<int>(settings->EDGE_MAX_STRIKES);
+    const std::size_t onCurrent = firstDotOn(current->id);
+    const std::size_t onCandidate = firstDotOn(edge->id);
+    if (onCurrent != NO_DOT) {
+      if (onCandidate != NO_DOT && onCandidate > onCurrent) {
+        dotAt(onCandidate).strikes += static_cast<int>(maxStrikes);
+      }
+      dotAt(onCurrent).strikes += static_cast<int>(maxStrikes);
     }
   }
 
-  sortByDeltaAngle(made);
-  EstimatedEdgePositionList sortedMade;
+  sortEstimatedEdgePositionsByDeltaAngle(made);
+  if (!made.empty() && !highlightedEdges->empty()) {
+    sortEstimatedEdgesBasedOnHighlightedRoute(made);
+  }
   for (auto &next : made) {
-    sortedMade.push_back(std::move(next));
-  }
-  if (!sortedMade.empty() && !highlightedEdges->empty()) {
-    sortEstimatedEdgesBasedOnHighlightedRoute(sortedMade);
-  }
-  for (auto &next : sortedMade) {
     workingList->push_back(std::move(next));
   }
   moveAlongThePath(position);
 }
 
-std::vector<EstimatedEdgePosition *> GreenDotTracker::currentDots() const {
-  if (!movingDots.empty()) {
-    return movingDots;
+std::size_t GreenDotTracker::firstDotOn(std::int64_t edgeId) const {
+  const std::size_t count = moving ? movingDots.size() : greenDots->size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const EstimatedEdgePosition &dot = moving ? *movingDots[i] : *(*greenDots)[i];
+    if (dot.edge != nullptr && dot.edge->id == edgeId) {
+      return i;
+    }
   }
-  std::vector<EstimatedEdgePosition *> dots;
-  for (const auto &dot : *greenDots) {
-    dots.push_back(dot.get());
-  }
-  return dots;
+  return NO_DOT;
+}
+
+EstimatedEdgePosition &GreenDotTracker::dotAt(std::size_t index) const {
+  return moving ? *movingDots[index] : *(*greenDots)[index];
 }
 
 void GreenDotTracker::moveGreenDots(const IndoorLocation &orangeDot, const IndoorLocation &topGuess) {
@@ -347,8 +351,12 @@ void GreenDotTracker::moveGreenDots(const IndoorLocation &orangeDot, const Indoo
     workingList = std::make_unique<EstimatedEdgePositionList>();
   }
   // The dots move to the working list one by one, while the end-of-edge handling of later dots still
-  // looks at all of them in their order: it reads them through this view.
-  movingDots = currentDots();
+  // looks at all of them in their order: it reads them through this view, which owns nothing.
+  movingDots.clear();
+  for (const auto &dot : *greenDots) {
+    movingDots.push_back(dot.get());
+  }
+  moving = true;
   for (auto &owned : *greenDots) {
     EstimatedEdgePosition &dot = *owned;
     if (dot.atEnd) {
@@ -359,6 +367,7 @@ void GreenDotTracker::moveGreenDots(const IndoorLocation &orangeDot, const Indoo
     dot.decrementWeightedCompassValue();
     workingList->push_back(std::move(owned));
   }
+  moving = false;
   movingDots.clear();
   const bool orangeUsable = orangeDot.isGoodAndFresh();
   auto survivors = std::make_unique<EstimatedEdgePositionList>();
@@ -373,9 +382,8 @@ void GreenDotTracker::moveGreenDots(const IndoorLocation &orangeDot, const Indoo
       survivors->push_back(std::move(position));
     }
   }
-  stableSort(*survivors, [](const EstimatedEdgePosition &a, const EstimatedEdgePosition &b) {
-    return a.strikes < b.strikes;
-  });
+  stableSort(*survivors, compareEstimatedEdgePositionByStrikes);
+  // The positions left in the working list are the dropped ones: it deletes them.
   workingList.reset();
   greenDots = std::move(survivors);
 }
@@ -403,9 +411,7 @@ void GreenDotTracker::sortEstimatedEdgesBasedOnHighlightedRoute(EstimatedEdgePos
   for (auto &position : list) {
     position->onHighlightedRoute = isEdgeInHighlightedRoute(position->edge) ? 1 : 0;
   }
-  stableSort(list, [](const EstimatedEdgePosition &a, const EstimatedEdgePosition &b) {
-    return a.onHighlightedRoute > b.onHighlightedRoute;
-  });
+  stableSort(list, compareEstimatedEdgePositionByHighlightRouteFlag);
 }
 
 bool GreenDotTracker::isEdgeInHighlightedRoute(const Edge *edge) const {

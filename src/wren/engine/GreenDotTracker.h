@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,31 @@ struct CandidateEdge {
   graph::Edge *edge = nullptr; // not owned
   double distance = 0.0;       // m
 };
+
+// The sort orders of the green dots: a comes before b when ...
+// ... it has fewer strikes.
+bool compareEstimatedEdgePositionByStrikes(const graph::EstimatedEdgePosition &a,
+                                           const graph::EstimatedEdgePosition &b);
+// ... its delta angle is smaller by at least 5 degrees (within 5 degrees they count as equal).
+bool compareEstimatedEdgePositionByDeltaAngleHeading(const graph::EstimatedEdgePosition &a,
+                                                     const graph::EstimatedEdgePosition &b);
+// ... it lies nearer the location it was made for.
+bool compareEstimatedEdgePositionByDistanceFromRawPosition(const graph::EstimatedEdgePosition &a,
+                                                           const graph::EstimatedEdgePosition &b);
+// ... it is on the highlighted route and b is not.
+bool compareEstimatedEdgePositionByHighlightRouteFlag(const graph::EstimatedEdgePosition &a,
+                                                      const graph::EstimatedEdgePosition &b);
+bool compareCandidateEdgeByDistanceFromGreenDot(const CandidateEdge &a, const CandidateEdge &b);
+
+// Orders the list by delta angle. The 5-degree band makes that order non-transitive, which no
+// library sort may be given, so this is a stable insertion sort with an exact rule: going through the
+// list, each position moves in front of the one before it for as long as it comes before that one
+// (its delta angle smaller by at least 5 degrees). The result is the same every time.
+void sortEstimatedEdgePositionsByDeltaAngle(EstimatedEdgePositionList &list);
+
+// The heading turned from `reference` toward `heading` by `weight` (0 to 1), in [0, 360); either
+// unknown (-999) gives the other.
+double getWeightedCompassHeading(double weight, double heading, double reference);
 
 // What the tracking needs of the current engine tick, set by the engine before it seeds or moves.
 struct TrackingInputs {
@@ -78,13 +105,17 @@ public:
 private:
   // The cooked compass heading of the engine; -999 unknown.
   double cookedHeading() const;
-  // The green dots in their order, also while the moving step hands them to the working list.
-  std::vector<graph::EstimatedEdgePosition *> currentDots() const;
+  // The place of the first green dot on the edge in the green dots' order (also while the moving step
+  // hands them to the working list); -1 when none is.
+  std::size_t firstDotOn(std::int64_t edgeId) const;
+  graph::EstimatedEdgePosition &dotAt(std::size_t index) const;
 
   graph::Graph *graph;          // not owned
   settings::Settings *settings; // not owned
   TrackingInputs inputs;
-  std::vector<graph::EstimatedEdgePosition *> movingDots; // owned by the lists; only while moving
+  // The green dots in their order while the moving step runs; owned by the lists.
+  std::vector<graph::EstimatedEdgePosition *> movingDots;
+  bool moving = false;
 };
 
 } // namespace algorithm
