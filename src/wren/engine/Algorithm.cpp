@@ -1,10 +1,12 @@
 #include "wren/engine/Algorithm.h"
 
 #include <array>
+#include <variant>
 
 #include "wren/accelerometer/AccelerometerMaster.h"
+#include "wren/beacons/AuditRawEstimateMaster.h"
+#include "wren/beacons/BerylMaster.h"
 #include "wren/compass/CompassSensorData.h"
-#include "wren/engine/ThreadGuard.h"
 #include "wren/graph/Graph.h"
 #include "wren/gyroscope/GyroMaster.h"
 #include "wren/heading/HeadingMaster.h"
@@ -19,11 +21,25 @@ using namespace settings;
 
 namespace {
 
-constexpr double BACKGROUND_TIMEOUT_INTERVAL = 30.0; // s without a run before a return is a full reset
-constexpr double EDGE_THRESHOLD_NORMAL = 5.0;        // m
-constexpr double EDGE_THRESHOLD_OUTDOOR = 15.0;      // m
+// s without a run after which a return from the background is a full reset
+constexpr double TUNE_ALGO_BACKGROUND_TIMEOUT_INTERVAL = 30.0;
+constexpr double EDGE_THRESHOLD_NORMAL = 5.0;   // m
+constexpr double EDGE_THRESHOLD_OUTDOOR = 15.0; // m
 
 bool isNavigationIndex(int type) { return type >= ENT_NO_CHANGE && type <= ENT_OUTSIDE_COVER_AREA; }
+
+// A pointer alternative holding null; the empty payload is what a feed without a record carries.
+bool isNullRecord(const FeedPayload &payload) {
+  return std::visit(
+      [](const auto &record) {
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(record)>>) {
+          return record == nullptr;
+        } else {
+          return false;
+        }
+      },
+      payload);
+}
 
 struct ProviderColor {
   EstimatedLocationProviderType provider;
@@ -107,8 +123,13 @@ void Algorithm::feedData(DataFeedType type, const FeedPayload &data) {
     return;
   }
   if (!payloadMatchesFeed(type, data)) {
-    helpers::diagnosticLine("Algorithm::feedData refused a payload that is not the record of feed " +
-                            std::to_string(type));
+    if (helpers::diagnosticEnabled()) {
+      helpers::diagnosticLine("Algorithm::feedData refused a payload that is not the record of feed " +
+                              std::to_string(type));
+    }
+    return;
+  }
+  if (isNullRecord(data)) {
     return;
   }
   feedDataWren(type, data);
@@ -165,7 +186,7 @@ void Algorithm::feedDataWren(DataFeedType type, const FeedPayload &data) {
 }
 
 void Algorithm::setNavigationType(EnvironmentNavigationType type) {
-  if (!isNavigationIndex(type)) {
+  if (disabled || !isNavigationIndex(type)) {
     return;
   }
   Environment environment = settings->environment;
@@ -179,13 +200,15 @@ void Algorithm::reset(ResetType type) {
   if (disabled) {
     return;
   }
-  helpers::ScopedCriticalSection guard(settings);
-  resetWren(type);
+  const GuardedStep step(*this);
+  if (step.runs) {
+    resetWren(type);
+  }
 }
 
 void Algorithm::resetWren(ResetType type) {
   if (type == RT_BACK_FROM_BACKGROUND &&
-      helpers::doubletime() - settings->lastRunTime > BACKGROUND_TIMEOUT_INTERVAL) {
+      helpers::doubletime() - settings->lastRunTime > TUNE_ALGO_BACKGROUND_TIMEOUT_INTERVAL) {
     type = RT_FULL;
   }
   resetAlgorithmInternals(type);
@@ -230,9 +253,28 @@ void Algorithm::clearInternalData() {
 
 // ---- Telemetry and read access
 
-std::string Algorithm::getTelemetry(TelemetryDataType type) {
-  helpers::diagnosticLine("Algorithm::getTelemetry unknown TelemetryDataType " + std::to_string(type));
-  return {};
+Telemetry Algorithm::getTelemetry(TelemetryDataType type) {
+  switch (type) {
+  case ATD_BERYL_CHIRPS:
+    if (const auto *beryl = static_cast<const BerylMaster *>(elm->getMaster(Beryl))) {
+      return beryl->getTelemetry(type);
+    }
+    break;
+  case ATD_AUDIT_STATUS:
+  case ATD_AUDIT_ROGUE_BEACONS:
+  case ATD_AUDIT_GOOD_BEACONS:
+    if (auto *audit = static_cast<AuditRawEstimateMaster *>(elm->getAuditMaster())) {
+      return std::visit([](auto answer) -> Telemetry { return answer; }, audit->getTelemetry(type));
+    }
+    break;
+  default: // the settings dumps are served once their writer exists
+    break;
+  }
+  if (helpers::diagnosticEnabled()) {
+    helpers::diagnosticLine("Algorithm::getTelemetry unknown TelemetryDataType " +
+                            std::to_string(static_cast<int>(type)));
+  }
+  return std::monostate{};
 }
 
 compass::CompassData Algorithm::getCookedCompassData() const {
@@ -269,7 +311,10 @@ void Algorithm::setDroppedPin(const graph::IndoorLocation &location) {
   if (disabled) {
     return;
   }
-  helpers::ScopedCriticalSection guard(settings);
+  const GuardedStep step(*this);
+  if (!step.runs) {
+    return;
+  }
   graph::IndoorLocation pin = location;
   pin.floorId = settings->algoCurrentFloorId;
   pin.provider = Corvo;
@@ -282,8 +327,10 @@ void Algorithm::setHighlightedEdgeIDsWithNodeIDs(const graph::LongList &nodeIds)
   if (disabled) {
     return;
   }
-  helpers::ScopedCriticalSection guard(settings);
-  tracker.setHighlightedEdgeIDsWithNodeIDs(nodeIds);
+  const GuardedStep step(*this);
+  if (step.runs) {
+    tracker.setHighlightedEdgeIDsWithNodeIDs(nodeIds);
+  }
 }
 
 void Algorithm::setCookedAccelerometerData(const accelerometer::AccelerometerData &value) {
@@ -326,46 +373,46 @@ void Algorithm::notifyListenerDrawBluedot() {
     initialBlueDotAcquired = true;
     settings->initialBlueDotTime = helpers::doubletime();
   }
-  if (listener != nullptr) {
-    listener->onBluedotPositionUpdate(blueDot);
+  if (AlgorithmListener *target = liveListener()) {
+    target->onBluedotPositionUpdate(blueDot);
   }
 }
 
 void Algorithm::notifyListenerDrawRawEstimatedPosition() {
-  if (listener != nullptr) {
-    listener->onRawEstimatePositionUpdate(orangeDot);
+  if (AlgorithmListener *target = liveListener()) {
+    target->onRawEstimatePositionUpdate(orangeDot);
   }
 }
 
 void Algorithm::notifyListenerDrawEstimatedEdgePositions() {
-  if (listener != nullptr) {
-    listener->onEstimatedEdgePositionsUpdate(tracker.greenDots.get());
+  if (AlgorithmListener *target = liveListener()) {
+    target->onEstimatedEdgePositionsUpdate(tracker.greenDots.get());
   }
 }
 
 void Algorithm::notifyListenerDrawGreenDotPositions(const graph::IndoorLocationList &locations) {
-  if (listener != nullptr) {
-    listener->onGreenDotPositionsUpdate(locations);
+  if (AlgorithmListener *target = liveListener()) {
+    target->onGreenDotPositionsUpdate(locations);
   }
 }
 
 void Algorithm::notifyListenerDrawRedDotPositions(const graph::IndoorLocationList &locations) {
-  if (listener != nullptr) {
-    listener->onRedDotPositionsUpdate(locations);
+  if (AlgorithmListener *target = liveListener()) {
+    target->onRedDotPositionsUpdate(locations);
   }
 }
 
 void Algorithm::notifyListenerDrawColorDot(const graph::IndoorLocation &location) {
   // A provider without a colour keeps the zero colour it gets here.
   const ColorValue &color = providerColors[location.provider];
-  if (listener != nullptr) {
-    listener->onColorDotPositionUpdate(DebugDot(location, color, location.description));
+  if (AlgorithmListener *target = liveListener()) {
+    target->onColorDotPositionUpdate(DebugDot(location, color, location.description));
   }
 }
 
 void Algorithm::notifyListenerOfCompass(double heading) {
-  if (listener != nullptr) {
-    listener->onCompassUpdate(heading);
+  if (AlgorithmListener *target = liveListener()) {
+    target->onCompassUpdate(heading);
   }
 }
 
@@ -376,24 +423,27 @@ void Algorithm::notifyListenerIfCompassChanged(double heading) {
 }
 
 void Algorithm::notifyListenerOfDestinationNodeChange(std::int64_t edgeId, double heading) {
-  if (listener != nullptr) {
-    listener->onDestinationNodeChanged(edgeId, heading);
+  if (AlgorithmListener *target = liveListener()) {
+    target->onDestinationNodeChanged(edgeId, heading);
   }
 }
 
 void Algorithm::notifyListenerOfStrayingTooFarFromRoute() {
-  if (listener != nullptr) {
-    listener->onStrayedTooFarFromRoute();
+  if (AlgorithmListener *target = liveListener()) {
+    target->onStrayedTooFarFromRoute();
   }
 }
 
 void Algorithm::notifyListenerLogString(const std::string &text) {
-  if (listener != nullptr && listener->wantsLogStrings) {
-    listener->onSendLogString(text);
+  if (AlgorithmListener *target = liveListener(); target != nullptr && target->wantsLogStrings) {
+    target->onSendLogString(text);
   }
 }
 
 void Algorithm::notifyListenerError(ErrorSeverityType severity, ErrorCodeType code) {
+  if (disabled) {
+    return; // the latch is final: a disabled engine reports nothing more
+  }
   const AlgorithmError error(severity, code);
   if (helpers::diagnosticEnabled()) {
     helpers::diagnosticLine(error.toString());
@@ -403,19 +453,19 @@ void Algorithm::notifyListenerError(ErrorSeverityType severity, ErrorCodeType co
     disabled = true;
   }
   if (listener != nullptr && listener->wantsErrors) {
-    listener->onSendError(error);
+    listener->onSendError(error); // also the fatal error that set the latch
   }
 }
 
 void Algorithm::notifyListenerBeaconCoverageAreaState(BeaconCoverageAreaStateType state) {
-  if (listener != nullptr) {
-    listener->onBeaconCoverageAreaStateChange(state);
+  if (AlgorithmListener *target = liveListener()) {
+    target->onBeaconCoverageAreaStateChange(state);
   }
 }
 
 void Algorithm::notifyListenerSendDiagInfoForFloor(std::int64_t floorId) {
-  if (listener != nullptr) {
-    listener->onFloorDiagInfo(floorId, elm->getBeaconList(), &graph->getEdges());
+  if (AlgorithmListener *target = liveListener()) {
+    target->onFloorDiagInfo(floorId, elm->getBeaconList(), &graph->getEdges());
   }
 }
 

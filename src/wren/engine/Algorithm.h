@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "wren/accelerometer/AccelerometerData.h"
 #include "wren/compass/CompassData.h"
@@ -13,6 +14,7 @@
 #include "wren/engine/DebugDot.h"
 #include "wren/engine/GreenDotTracker.h"
 #include "wren/engine/SegmentQueue.h"
+#include "wren/engine/ThreadGuard.h"
 #include "wren/graph/EdgeList.h"
 #include "wren/graph/EstimatedEdgePositionList.h"
 #include "wren/graph/IndoorLocation.h"
@@ -27,6 +29,10 @@ class EstimatedLocationMaster;
 namespace accelerometer {
 class AccelerometerMaster;
 }
+namespace beacons {
+class BeaconCounterList;
+class BeaconReadingList;
+} // namespace beacons
 namespace graph {
 class Edge;
 class Graph;
@@ -42,6 +48,11 @@ namespace settings {
 class Settings;
 }
 
+// What a telemetry request answers: a text, or the master's list that the caller reads; nothing for a
+// type without an answer. The pointee stays with the engine until the next request or tick.
+using Telemetry = std::variant<std::monostate, const std::string *, const beacons::BeaconReadingList *,
+                               const beacons::BeaconCounterList *>;
+
 // The position engine of one venue. The host builds the settings, the route graph and a listener,
 // then the Algorithm over them; it feeds records between ticks and calls cookAlgorithmInput and then
 // runAlgorithm on every tick. The graph, listener and settings stay with the host, which deletes the
@@ -53,7 +64,8 @@ public:
   Algorithm(const Algorithm &) = delete;
   Algorithm &operator=(const Algorithm &) = delete;
 
-  // ---- Feeds: a payload that is not the record of its feed bit is refused with a diagnostic line.
+  // ---- Feeds: a payload that is not the record of its feed bit is refused with a diagnostic line; a
+  // null record is ignored.
   void feedData(settings::DataFeedType type, const FeedPayload &data);
 
   // ---- The tick
@@ -62,8 +74,9 @@ public:
 
   void reset(settings::ResetType type);
   void setNavigationType(settings::EnvironmentNavigationType type);
-  // The settings dumps, or a master's telemetry; empty for an unknown type.
-  std::string getTelemetry(settings::TelemetryDataType type);
+  // The Beryl or Audit master's telemetry; nothing, with a diagnostic line, for a type without an
+  // answer or whose master is missing.
+  Telemetry getTelemetry(settings::TelemetryDataType type);
   void setDroppedPin(const graph::IndoorLocation &location);
   void setListener(AlgorithmListener *value) { listener = value; }
   // Highlights the route through the listed nodes; its edges are preferred by the tracking.
@@ -82,6 +95,7 @@ public:
   bool isDisabled() const { return disabled; }
   const AlgorithmError &getLastError() const { return lastError; }
   EstimatedLocationMaster *getEstimatedLocationMaster() const { return elm.get(); }
+  gyroscope::GyroMaster *getGyroMaster() const { return gyroMaster.get(); }
 
   // ---- Setters no engine step calls
   void setCookedGyroscopeData(const gyroscope::GyroNotification &value) { cookedGyro = value; }
@@ -116,6 +130,33 @@ public:
   const EstimatedEdgePositionList &getGreenDots() const { return *tracker.greenDots; }
 
 private:
+  // Holds the single-thread guard for one guarded step. The step runs only when this thread took the
+  // guard and no other guarded step of this engine is under way: a step called from a listener
+  // callback, or one whose entry failed, has been reported by the guard and is skipped, so it cannot
+  // pull the green dots out from under the step that called the listener.
+  class GuardedStep {
+  public:
+    explicit GuardedStep(Algorithm &engine)
+        : engine(engine), runs(helpers::enterCriticalSection(engine.settings) && !engine.stepRunning) {
+      if (runs) {
+        engine.stepRunning = true;
+      }
+    }
+    ~GuardedStep() {
+      if (runs) {
+        engine.stepRunning = false;
+      }
+      helpers::exitCriticalSection(engine.settings);
+    }
+    GuardedStep(const GuardedStep &) = delete;
+    GuardedStep &operator=(const GuardedStep &) = delete;
+
+    Algorithm &engine;
+    const bool runs;
+  };
+
+  // The listener, or null once the engine is disabled: a latched engine tells its host nothing more.
+  AlgorithmListener *liveListener() const { return disabled ? nullptr : listener; }
   // The reset body, also run by a floor change inside cook (the guard is already held there).
   void resetWren(settings::ResetType type);
   void resetAlgorithmInternals(settings::ResetType type);
@@ -162,6 +203,7 @@ private:
   bool initialBlueDotAcquired = false;
   bool initialFloorAcquired = false;
   bool walkingSeen = false;
+  bool stepRunning = false; // a guarded step is under way (a listener may call back into the engine)
   SegmentQueue segments;
   std::map<settings::EstimatedLocationProviderType, graph::IndoorLocation> colorDots;
   std::map<settings::EstimatedLocationProviderType, ColorValue> providerColors;

@@ -8,7 +8,6 @@
 #include "wren/accelerometer/AccelerometerMaster.h"
 #include "wren/beacons/AuditRawEstimateMaster.h"
 #include "wren/engine/Algorithm.h"
-#include "wren/engine/ThreadGuard.h"
 #include "wren/graph/Edge.h"
 #include "wren/graph/Geometry.h"
 #include "wren/graph/Graph.h"
@@ -46,7 +45,10 @@ void Algorithm::cookAlgorithmInput() {
   if (disabled) {
     return;
   }
-  helpers::ScopedCriticalSection guard(settings);
+  const GuardedStep step(*this);
+  if (!step.runs) {
+    return;
+  }
   segments.applyLimitsByAge();
   if (cookedAccel.motion != MT_LOCKED_STATIONARY) {
     const accelerometer::AccelerometerData cooked = accelerometerMaster->getCookedAccelerometerData();
@@ -123,9 +125,7 @@ void Algorithm::processCompass() {
       }
     }
   }
-  if (heading != cookedHeading) {
-    notifyListenerOfCompass(heading);
-  }
+  notifyListenerIfCompassChanged(heading);
   cookedHeading = heading;
   settings->algoCompassData.compassHeadingCooked = heading;
 }
@@ -136,7 +136,10 @@ void Algorithm::runAlgorithm() {
   if (disabled) {
     return;
   }
-  helpers::ScopedCriticalSection guard(settings);
+  const GuardedStep step(*this);
+  if (!step.runs) {
+    return;
+  }
   settings->lastRunTime = helpers::doubletime();
   if (tracker.empty()) {
     getFirstRawEstimate();
