@@ -90,8 +90,9 @@ public:
   }
   void onRawEstimatePositionUpdate(const IndoorLocation &location) override {
     if (std::getenv("WREN_E2E_TRACE") != nullptr && location.isValid()) {
-      std::printf("  orange err=%.2f conf=%.2f %s\n", location.distanceFrom2D(truth_.location),
-                  location.confidenceFactor, location.description.c_str());
+      const wrentest::LocalPoint at = venue_.pointOf(location, 1);
+      std::printf("  orange err=%.2f conf=%.2f at=(%.1f,%.1f) %s\n", location.distanceFrom2D(truth_.location),
+                  location.confidenceFactor, at.x, at.y, location.description.c_str());
     }
   }
   void onEstimatedEdgePositionsUpdate(const EstimatedEdgePositionList *positions) override {
@@ -112,7 +113,16 @@ public:
     }
   }
   void onGreenDotPositionsUpdate(const graph::IndoorLocationList &) override {}
-  void onRedDotPositionsUpdate(const graph::IndoorLocationList &) override {}
+  void onRedDotPositionsUpdate(const graph::IndoorLocationList &dots) override {
+    if (std::getenv("WREN_E2E_TRACE") != nullptr) {
+      std::printf("  red n=%zu", dots.size());
+      for (const auto &dot : dots) {
+        const wrentest::LocalPoint at = venue_.pointOf(dot, 1);
+        std::printf(" (%.1f,%.1f s%.1f)", at.x, at.y, dot.score);
+      }
+      std::printf("\n");
+    }
+  }
   void onColorDotPositionUpdate(const DebugDot &) override {}
   void onStrayedTooFarFromRoute() override {}
   void onSendLogString(const std::string &) override {}
