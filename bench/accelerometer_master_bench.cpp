@@ -26,7 +26,7 @@ constexpr int kSamplesPerStep = 50;
 constexpr int kSteps = 64; // a cycle of half-second steps through the prepared walk
 
 std::vector<AccelerometerSensorData> walk() {
-  wrentest::AccelerometerSignal signal(7);
+  algorithm::wrentest::AccelerometerSignal signal(7);
   std::vector<AccelerometerSensorData> samples;
   for (int i = 0; i < kSamplesPerStep * kSteps; ++i) {
     samples.push_back(i % (kSamplesPerStep * 16) < kSamplesPerStep * 12 ? signal.walking()

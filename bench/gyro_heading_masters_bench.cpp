@@ -47,6 +47,15 @@ std::vector<double> rotationRates() {
   return rates;
 }
 
+// One sample, 0.01 s after the last, cycling through the rates.
+void feedNextRate(gyroscope::GyroMaster &master, helpers::VirtualClock &clock,
+                  const std::vector<double> &rates, std::size_t &i) {
+  clock.advance(kSampleStep);
+  gyroscope::GyroSensorData sample{0, 0, rates[i]};
+  master.feedData(FeedWithGyroSensorData, &sample);
+  i = (i + 1) % rates.size();
+}
+
 void BM_GyroMasterPerSample(benchmark::State &state) {
   Silenced silenced;
   helpers::VirtualClock clock(1'700'000'000.0);
@@ -55,10 +64,7 @@ void BM_GyroMasterPerSample(benchmark::State &state) {
   const std::vector<double> rates = rotationRates();
   std::size_t i = 0;
   for (auto _ : state) {
-    clock.advance(kSampleStep);
-    gyroscope::GyroSensorData sample{0, 0, rates[i]};
-    master.feedData(FeedWithGyroSensorData, &sample);
-    i = (i + 1) % rates.size();
+    feedNextRate(master, clock, rates, i);
     if (i % kSamplesPerCook == 0) {
       while (!master.notifications.dequeue().isClear()) {
       }
@@ -78,10 +84,7 @@ void BM_GyroMasterPerCookStep(benchmark::State &state) {
   std::size_t i = 0;
   for (auto _ : state) {
     for (int k = 0; k < kSamplesPerCook; ++k) {
-      clock.advance(kSampleStep);
-      gyroscope::GyroSensorData sample{0, 0, rates[i]};
-      master.feedData(FeedWithGyroSensorData, &sample);
-      i = (i + 1) % rates.size();
+      feedNextRate(master, clock, rates, i);
     }
     // Timed by hand: pausing the benchmark's own timer costs more than the drain itself.
     const auto start = std::chrono::steady_clock::now();

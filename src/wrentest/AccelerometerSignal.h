@@ -3,26 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <random>
 
 #include "wren/accelerometer/AccelerometerSensorData.h"
+#include "wrentest/SeededNoise.h"
 
-namespace wrentest {
-
-// Seeded noise that is the same on every platform: the engine of std::mt19937 is fixed by the
-// standard, and the mapping to a range is done here rather than by a library distribution.
-class SeededNoise {
-public:
-  explicit SeededNoise(std::uint32_t seed) : engine_(seed) {}
-
-  // Uniform in [-amplitude, amplitude].
-  double uniform(double amplitude) {
-    return amplitude * (2.0 * static_cast<double>(engine_()) / 4294967295.0 - 1.0);
-  }
-
-private:
-  std::mt19937 engine_;
-};
+namespace algorithm::wrentest {
 
 // Accelerometer samples in g, 100 a second, of a phone held in front of the user as when reading a
 // map: portrait, tilted back about 40 degrees. Each call gives the next sample; the signal keeps its own
@@ -49,8 +34,9 @@ public:
 private:
   algorithm::accelerometer::AccelerometerSensorData sample(double vertical, double sideways) {
     ++index_;
-    return {sideways + noise_.uniform(amplitude_), kGravityY * (1 + vertical) + noise_.uniform(amplitude_),
-            kGravityZ * (1 + vertical) + noise_.uniform(amplitude_)};
+    return {sideways + noise_.uniform(-amplitude_, amplitude_),
+            kGravityY * (1 + vertical) + noise_.uniform(-amplitude_, amplitude_),
+            kGravityZ * (1 + vertical) + noise_.uniform(-amplitude_, amplitude_)};
   }
 
   SeededNoise noise_;
@@ -58,4 +44,4 @@ private:
   std::uint64_t index_ = 0;
 };
 
-} // namespace wrentest
+} // namespace algorithm::wrentest

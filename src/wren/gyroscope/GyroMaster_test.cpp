@@ -58,6 +58,10 @@ TEST_F(GyroMasterTest, IdentityAndFeeds) {
   EXPECT_EQ(master_.provider, Gyro);
   EXPECT_EQ(master_.wantedFeeds, FeedWithGyroSensorData);
   EXPECT_EQ(master_.angleQueue.maxSize(), 15);
+  // Without settings the defaults hold.
+  settings_.gyro.maxQueueSize = 4;
+  EXPECT_EQ(GyroMaster(&settings_).angleQueue.maxSize(), 4);
+  EXPECT_EQ(GyroMaster(nullptr).angleQueue.maxSize(), 15);
 
   // Other feeds, other records and a null record are ignored.
   GyroSensorData data{0, 0, -1.5};

@@ -1,6 +1,7 @@
 #include "wren/gyroscope/GyroNotificationQueue.h"
 
 #include "wren/helpers/Clock.h"
+#include "wren/helpers/DequeHelpers.h"
 
 namespace algorithm::gyroscope {
 
@@ -12,14 +13,7 @@ void GyroNotificationQueue::enqueue(const GyroNotification &notification) {
   applyLimitsByAge();
 }
 
-GyroNotification GyroNotificationQueue::dequeue() {
-  if (notifications_.empty()) {
-    return {};
-  }
-  const GyroNotification front = notifications_.front();
-  notifications_.pop_front();
-  return front;
-}
+GyroNotification GyroNotificationQueue::dequeue() { return helpers::takeFront(notifications_); }
 
 void GyroNotificationQueue::clear() {
   notifications_.clear();
@@ -32,14 +26,6 @@ void GyroNotificationQueue::applyLimitsBySize() {
   }
 }
 
-void GyroNotificationQueue::applyLimitsByAge() {
-  if (maxAge <= 0) {
-    return;
-  }
-  const double now = helpers::doubletime();
-  while (!notifications_.empty() && static_cast<float>(now - notifications_.front().timestamp) >= maxAge) {
-    notifications_.pop_front();
-  }
-}
+void GyroNotificationQueue::applyLimitsByAge() { helpers::dropAged(notifications_, maxAge); }
 
 } // namespace algorithm::gyroscope

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "wren/helpers/DequeHelpers.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/NumberFormat.h"
 
@@ -23,27 +24,13 @@ void GyroQueue::trimBelowMaximum() {
   }
 }
 
-GyroData GyroQueue::popOldestValue() {
-  if (values_.empty()) {
-    return {};
-  }
-  const GyroData value = values_.front();
-  values_.pop_front();
-  return value;
-}
+GyroData GyroQueue::popOldestValue() { return helpers::takeFront(values_); }
 
 GyroData GyroQueue::peekOldestValue() const { return values_.empty() ? GyroData{} : values_.front(); }
 
-GyroData GyroQueue::popNewestValue() {
-  if (values_.empty()) {
-    return {};
-  }
-  const GyroData value = values_.back();
-  values_.pop_back();
-  return value;
-}
+GyroData GyroQueue::popNewestValue() { return helpers::takeBack(values_); }
 
-GyroData GyroQueue::peekNewestValue() const { return values_.empty() ? GyroData{} : values_.back(); }
+GyroData GyroQueue::peekNewestValue() const { return helpers::peekBack(values_); }
 
 GyroData GyroQueue::operator[](std::size_t index) const {
   return index < values_.size() ? values_[index] : GyroData{};

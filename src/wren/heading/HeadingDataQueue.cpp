@@ -5,6 +5,7 @@
 
 #include "wren/helpers/Angles.h"
 #include "wren/helpers/Clock.h"
+#include "wren/helpers/DequeHelpers.h"
 
 namespace algorithm::heading {
 
@@ -17,27 +18,11 @@ void HeadingDataQueue::pushNewValue(const HeadingData &value) {
   }
 }
 
-HeadingData HeadingDataQueue::popOldestValue() {
-  if (values_.empty()) {
-    return {};
-  }
-  const HeadingData value = values_.front();
-  values_.pop_front();
-  return value;
-}
+HeadingData HeadingDataQueue::popOldestValue() { return helpers::takeFront(values_); }
 
-HeadingData HeadingDataQueue::popNewestValue() {
-  if (values_.empty()) {
-    return {};
-  }
-  const HeadingData value = values_.back();
-  values_.pop_back();
-  return value;
-}
+HeadingData HeadingDataQueue::popNewestValue() { return helpers::takeBack(values_); }
 
-HeadingData HeadingDataQueue::peekNewestValue() const {
-  return values_.empty() ? HeadingData{} : values_.back();
-}
+HeadingData HeadingDataQueue::peekNewestValue() const { return helpers::peekBack(values_); }
 
 void HeadingDataQueue::clear() {
   values_.clear();

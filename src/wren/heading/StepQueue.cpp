@@ -1,6 +1,6 @@
 #include "wren/heading/StepQueue.h"
 
-#include "wren/helpers/Clock.h"
+#include "wren/helpers/DequeHelpers.h"
 
 namespace algorithm::heading {
 
@@ -16,34 +16,12 @@ void StepQueue::applyLimitsBySize() {
   }
 }
 
-void StepQueue::applyLimitsByAge() {
-  if (maxAge <= 0) {
-    return;
-  }
-  const double now = helpers::doubletime();
-  while (!steps_.empty() && static_cast<float>(now - steps_.front().timestamp) >= maxAge) {
-    steps_.pop_front();
-  }
-}
+void StepQueue::applyLimitsByAge() { helpers::dropAged(steps_, maxAge); }
 
-Step StepQueue::popOldestValue() {
-  if (steps_.empty()) {
-    return {};
-  }
-  Step step = steps_.front();
-  steps_.pop_front();
-  return step;
-}
+Step StepQueue::popOldestValue() { return helpers::takeFront(steps_); }
 
-Step StepQueue::popNewestValue() {
-  if (steps_.empty()) {
-    return {};
-  }
-  Step step = steps_.back();
-  steps_.pop_back();
-  return step;
-}
+Step StepQueue::popNewestValue() { return helpers::takeBack(steps_); }
 
-Step StepQueue::peekNewestValue() const { return steps_.empty() ? Step{} : steps_.back(); }
+Step StepQueue::peekNewestValue() const { return helpers::peekBack(steps_); }
 
 } // namespace algorithm::heading
