@@ -83,6 +83,8 @@ Algorithm::Algorithm(graph::Graph *graph, AlgorithmListener *listener, Settings 
   segments.applyLimitsByAge();
   startSubsystems();
   setupColorDots();
+  settings->logInitSettings();
+  settings->logDynamicValues();
   positionsAtTurn.fill(graph::IndoorLocation(Algo));
   feedDataWren(FeedWithAllNodes, const_cast<graph::NodeList *>(&graph->getAllNodes()));
   feedDataWren(FeedWithAllEdges, const_cast<graph::EdgeList *>(&graph->getAllEdges()));
@@ -255,6 +257,12 @@ void Algorithm::clearInternalData() {
 
 Telemetry Algorithm::getTelemetry(TelemetryDataType type) {
   switch (type) {
+  case ATD_INIT_SETTINGS:
+    telemetryText = settings->toStringInitSettings();
+    return &telemetryText;
+  case ATD_DYNAMIC_VALUES:
+    telemetryText = settings->toStringDynamicValues();
+    return &telemetryText;
   case ATD_BERYL_CHIRPS:
     if (const auto *beryl = static_cast<const BerylMaster *>(elm->getMaster(Beryl))) {
       return beryl->getTelemetry(type);
@@ -267,7 +275,7 @@ Telemetry Algorithm::getTelemetry(TelemetryDataType type) {
       return std::visit([](auto answer) -> Telemetry { return answer; }, audit->getTelemetry(type));
     }
     break;
-  default: // the settings dumps are served once their writer exists
+  default:
     break;
   }
   if (helpers::diagnosticEnabled()) {

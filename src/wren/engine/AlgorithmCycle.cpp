@@ -109,7 +109,7 @@ void Algorithm::processCompass() {
   elm->heartbeat(cookedGyro);
   headingMaster->heartbeat(cookedGyro);
   double heading = headingMaster->getCookedHeading();
-  const auto *audit = static_cast<const AuditRawEstimateMaster *>(elm->getAuditMaster());
+  const auto *audit = dynamic_cast<const AuditRawEstimateMaster *>(elm->getAuditMaster());
   const bool nearPortal = audit != nullptr && audit->isLocationNearPortals(orangeDot);
   graph::EstimatedEdgePosition *best = tracker.best();
   if (!nearPortal && best != nullptr) {

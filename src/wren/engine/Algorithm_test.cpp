@@ -298,14 +298,25 @@ TEST_F(EngineTest, SelectedDots) {
 
 TEST_F(EngineTest, TelemetryOfAnUnknownTypeOrAMissingMaster) {
   build();
-  // The settings dumps are not served yet: they take the unknown path too.
-  for (int type : {0, 1, 2, 3, 6}) {
+  for (int type : {2, 3, 6}) {
     diagnostics.clear();
     EXPECT_TRUE(
         std::holds_alternative<std::monostate>(engine->getTelemetry(static_cast<TelemetryDataType>(type))));
     EXPECT_EQ(diagnostics.text(),
               "Algorithm::getTelemetry unknown TelemetryDataType " + std::to_string(type) + "\n");
   }
+}
+
+TEST_F(EngineTest, TelemetryOfTheSettingsTextsIsKeptUntilTheNextCall) {
+  build();
+  const Telemetry init = engine->getTelemetry(ATD_INIT_SETTINGS);
+  ASSERT_TRUE(std::holds_alternative<const std::string *>(init));
+  const std::string *text = std::get<const std::string *>(init);
+  EXPECT_EQ(*text, settings.toStringInitSettings());
+  const Telemetry dynamic = engine->getTelemetry(ATD_DYNAMIC_VALUES);
+  EXPECT_EQ(std::get<const std::string *>(dynamic), text); // the same text, now the dynamic values
+  EXPECT_EQ(text->rfind("Dynamic values\n", 0), 0u);
+  EXPECT_NE(text->find("  cookedBlueDot="), std::string::npos);
 }
 
 TEST_F(EngineTest, TelemetryOfTheMasters) {
