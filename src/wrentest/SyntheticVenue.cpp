@@ -194,6 +194,11 @@ void SyntheticVenue::survey(VenueFloor &floor) const {
     SurveyPoint point{at.point,   written(location.latitude), written(location.longitude),
                       at.bearing, floorEdges[at.edge].id,     {}};
     for (std::size_t b = 0; b < beacons_.size(); ++b) {
+      // A floor's survey lists its own beacons: the other floor's, faint through the slab, would
+      // stand last in every bucket and exclude the points where they go unheard.
+      if (beacons_[b].floorId != floor.floorId) {
+        continue;
+      }
       const double rssi =
           tenths(options_.radio.expectedRssi(at.point, beacons_[b].point, beacons_[b].deploymentHeight));
       if (rssi >= options_.radio.cutoff) {

@@ -72,7 +72,7 @@ struct SurveyPoint {
   double longitude;
   double heading;                      // the surveyor's heading: the bearing of the edge walked
   std::int64_t edgeId;                 // the edge the point lies on (at a node: the edge that leaves it)
-  std::vector<SurveyReading> readings; // every beacon heard there (at or above the cutoff), in beacon order
+  std::vector<SurveyReading> readings; // every beacon of the floor heard there (at or above the cutoff), in beacon order
 };
 
 struct VenueFloor {

@@ -22,6 +22,20 @@ bool enterCriticalSection(settings::Settings *settings);
 // that does not hold the guard is a breach and changes nothing either.
 void exitCriticalSection(settings::Settings *settings);
 
+// Holds the guard for one engine step: enters on construction, exits on destruction.
+class ScopedCriticalSection {
+public:
+  explicit ScopedCriticalSection(settings::Settings *settings) : settings_(settings) {
+    enterCriticalSection(settings_);
+  }
+  ~ScopedCriticalSection() { exitCriticalSection(settings_); }
+  ScopedCriticalSection(const ScopedCriticalSection &) = delete;
+  ScopedCriticalSection &operator=(const ScopedCriticalSection &) = delete;
+
+private:
+  settings::Settings *settings_;
+};
+
 // Breaches seen since the process started; it only grows.
 int getStrangeThreadBehavior();
 // A number identifying the calling thread.

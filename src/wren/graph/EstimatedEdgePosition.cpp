@@ -71,21 +71,26 @@ double EstimatedEdgePosition::getWeightedCompassValue() const {
   return maximum > 0 ? static_cast<double>(compassWeight) / maximum : 0.0;
 }
 
-bool EstimatedEdgePosition::setDirectionToward(const Node *node, double heading) {
+const Node *EstimatedEdgePosition::orientToward(const Node *node) {
   if (edge == nullptr || edge->startNode == nullptr || edge->endNode == nullptr) {
-    return false;
+    return nullptr;
   }
-  const Node *leftBehind = nullptr;
   if (*edge->startNode == node) {
     headingOfTravel = static_cast<float>(edge->headings[1]);
     fromLocation = edge->endNode->getLocation();
     towardLocation = edge->startNode->getLocation();
-    leftBehind = edge->endNode;
-  } else {
-    headingOfTravel = static_cast<float>(edge->headings[0]);
-    fromLocation = edge->startNode->getLocation();
-    towardLocation = edge->endNode->getLocation();
-    leftBehind = edge->startNode;
+    return edge->endNode;
+  }
+  headingOfTravel = static_cast<float>(edge->headings[0]);
+  fromLocation = edge->startNode->getLocation();
+  towardLocation = edge->endNode->getLocation();
+  return edge->startNode;
+}
+
+bool EstimatedEdgePosition::setDirectionToward(const Node *node, double heading) {
+  const Node *leftBehind = orientToward(node);
+  if (leftBehind == nullptr) {
+    return false;
   }
   return helpers::isUserHeadingAwayFromNode(heading, leftBehind, edge, &deltaAngleHeading, settings);
 }

@@ -46,6 +46,9 @@ public:
   // Answers whether the heading walks along the edge away from the node left behind, and sets
   // deltaAngleHeading.
   bool setDirectionToward(const Node *node, double heading);
+  // The orientation alone, without a heading to judge it: answers the node left behind (null without
+  // an edge).
+  const Node *orientToward(const Node *node);
 
   float getDistanceTotal() const;
   float getDistanceSoFar() const { return 0.0f; }

@@ -101,9 +101,12 @@ graph::IndoorLocation moveADistanceWithDirection(const graph::IndoorLocation &fr
 
 graph::IndoorLocation blendLocations(float weight, const graph::IndoorLocation &a,
                                      const graph::IndoorLocation &b) {
+  // Both weights in double: a float complement (1 - 0.4f) does not add up to 1 with the weight, and
+  // every blend would land off the line between the two points, even when they are the same place.
+  const double w = weight;
   graph::IndoorLocation result = a;
-  result.latitude = weight * a.latitude + (1 - weight) * b.latitude;
-  result.longitude = weight * a.longitude + (1 - weight) * b.longitude;
+  result.latitude = w * a.latitude + (1.0 - w) * b.latitude;
+  result.longitude = w * a.longitude + (1.0 - w) * b.longitude;
   return result;
 }
 

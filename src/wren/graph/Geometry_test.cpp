@@ -182,6 +182,17 @@ TEST(Geometry, BlendTakesEverythingButTheCoordinatesFromTheFirst) {
   EXPECT_EQ(blend.timestamp, 123);
 }
 
+TEST(Geometry, BlendOfAPlaceWithItselfStaysThere) {
+  // Weights whose float complement is not exact (0.4f, 0.6f, 0.85f, 0.3f, 0.8f) must not move the
+  // result off the line between the two points.
+  const IndoorLocation here = at(52.519999998, 13.405);
+  for (float weight : {0.3f, 0.4f, 0.5f, 0.6f, 0.8f, 0.85f}) {
+    const IndoorLocation blend = blendLocations(weight, here, here);
+    EXPECT_NEAR(blend.latitude, here.latitude, 1e-12) << weight;
+    EXPECT_NEAR(blend.longitude, here.longitude, 1e-12) << weight;
+  }
+}
+
 TEST(Geometry, PlaneMagnitude) { EXPECT_DOUBLE_EQ(magnitudeFromCoordinate(at(1, 2), at(4, 6)), 5); }
 
 TEST(Geometry, CrossTrackDistance) {

@@ -194,6 +194,16 @@ public:
   void sendLogString(const std::string &text);
   void setNavigationType(EnvironmentNavigationType type);
   void notifyListenerError(ErrorSeverityType severity, ErrorCodeType code);
+  void notifyListenerBeaconCoverageAreaState(BeaconCoverageAreaStateType state);
+
+  // The three texts of the settings. The dynamic values read the attached Algorithm (its dots and
+  // cooked records are left out while none is attached); the floor findings are part of them.
+  std::string toStringInitSettings() const;
+  std::string toStringDynamicValues() const;
+  std::string toStringFloorFindings() const;
+  // Write the first two texts to the diagnostic output.
+  void logInitSettings() const;
+  void logDynamicValues() const;
 
   // The dropped pin and the POI centre are served from here; every other dot comes from the
   // attached Algorithm, and is a cleared location while none is attached.

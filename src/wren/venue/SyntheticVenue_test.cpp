@@ -253,6 +253,10 @@ TEST(SyntheticRadioTest, ChirpsAtASurveyedPointScatterAroundTheReference) {
             EXPECT_NEAR(reading.rssi, expected, 0.05);
           }
         }
+        if (venue.beacons()[b].floorId != floor.floorId) {
+          EXPECT_FALSE(inReference) << venue.beacons()[b].name; // a floor's survey lists its own beacons
+          continue;
+        }
         if (expected > venue.radio().cutoff + 4 * sigma) {
           // Well above the cutoff every chirp is heard and they average to the reference.
           ASSERT_TRUE(inReference);
