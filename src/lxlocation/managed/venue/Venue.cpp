@@ -1,0 +1,599 @@
+#include "lxlocation/managed/venue/Venue.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include <spdlog/spdlog.h>
+#include <sys/utsname.h>
+
+#include "lxlocation/foundation/LXException.h"
+
+namespace lxlocation {
+namespace {
+
+constexpr char kFileNotFound[] = "FileNotFoundException";
+constexpr char kInvalidDataFormat[] = "InvalidDataFormatException";
+
+// Log types as the SDK numbers them: 0 error, 1 warning, 3 debug. The text is made only when the level
+// is read, so a quiet logger costs nothing.
+template <class MakeText> void logVenue(int type, MakeText &&makeText) {
+  const auto level = type == 0 ? spdlog::level::err : type == 1 ? spdlog::level::warn : spdlog::level::debug;
+  if (spdlog::should_log(level)) {
+    spdlog::log(level, "{}", makeText());
+  }
+}
+
+std::string describe(const Value *value) { return value == nullptr ? "(null)" : value->dump(); }
+
+// A JSON file's top-level object. Missing: "FileNotFoundException"; fewer than two bytes, not JSON or
+// not an object: "InvalidDataFormatException".
+Value readJsonObjectFile(const std::string &path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    throw LXException(kFileNotFound, "File not found: " + path + ".");
+  }
+  std::string bytes;
+  if (!std::filesystem::is_directory(path, error)) {
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  if (bytes.size() < 2) {
+    throw LXException(kInvalidDataFormat, "Invalid JSON file: " + path + ".");
+  }
+  std::optional<Value> parsed = parseJson(bytes);
+  if (!parsed || !parsed->is_object()) {
+    throw LXException(kInvalidDataFormat,
+                      "Invalid data structure for " + path + ": no key path of (null) found.");
+  }
+  return std::move(*parsed);
+}
+
+std::optional<std::string> readTextFile(const std::string &path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return std::nullopt;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A member that is present: absent and JSON null both count as missing.
+const Value *member(const Value *object, std::string_view key) {
+  if (object == nullptr || !object->is_object()) {
+    return nullptr;
+  }
+  const auto it = object->find(key);
+  return it == object->end() || it->is_null() ? nullptr : &*it;
+}
+
+bool isScalar(const Value &value) { return value.is_number() || value.is_string() || value.is_boolean(); }
+
+// Numbers and texts coerce as the phone reads a number object; null, arrays and dictionaries are no
+// number at all.
+std::optional<double> optionalDouble(const Value *value) {
+  if (value == nullptr || !isScalar(*value)) {
+    return std::nullopt;
+  }
+  return doubleValue(*value);
+}
+
+std::optional<std::int64_t> optionalInteger(const Value *value) {
+  if (value == nullptr || !isScalar(*value)) {
+    return std::nullopt;
+  }
+  return integerValue(*value);
+}
+
+std::optional<std::string> optionalString(const Value *value) {
+  return value == nullptr ? std::nullopt : stringValue(*value);
+}
+
+bool numericallyEqual(const Value *a, const Value *b) {
+  return a != nullptr && b != nullptr && isScalar(*a) && isScalar(*b) && doubleValue(*a) == doubleValue(*b);
+}
+
+// A Beryl floor's identifier names its fingerprint file, so only an integer may do: a JSON integer (or a
+// number with no fraction) or a text of decimal digits with an optional minus sign.
+std::optional<std::int64_t> fingerprintFloorKey(const Value &corvoId) {
+  if (corvoId.is_number_unsigned()) {
+    const auto number = corvoId.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(number);
+  }
+  if (corvoId.is_number_integer()) {
+    return corvoId.get<std::int64_t>();
+  }
+  if (corvoId.is_number_float()) {
+    const double number = corvoId.get<double>();
+    if (std::isfinite(number) && std::trunc(number) == number && number >= -9.2233720368547758e18 &&
+        number < 9.2233720368547758e18) {
+      return static_cast<std::int64_t>(number);
+    }
+    return std::nullopt;
+  }
+  if (!corvoId.is_string()) {
+    return std::nullopt;
+  }
+  const auto &text = corvoId.get_ref<const std::string &>();
+  const std::size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
+  if (text.size() == digits) {
+    return std::nullopt;
+  }
+  for (std::size_t i = digits; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      return std::nullopt;
+    }
+  }
+  std::int64_t key = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), key);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return key;
+}
+
+// The first present section among Senion, CMX, virtual beacon and Beryl does not decide the windows:
+// each writes both, so the last one present does.
+void copyWindows(const Value &section, Venue &venue) {
+  venue.elmMovingMaxWindow = optionalDouble(member(&section, "elmMovingMaxWindow"));
+  venue.elmStationaryMaxWindow = optionalDouble(member(&section, "elmStationaryMaxWindow"));
+}
+
+void unpackSenion(const Value *section, Venue &venue) {
+  venue.configSenion_active = section != nullptr;
+  if (section == nullptr) {
+    return;
+  }
+  venue.configSenion_confidenceFactor = optionalDouble(member(section, "confidenceFactor"));
+  venue.configSenion_acceptanceRadius = optionalDouble(member(section, "acceptanceRadius"));
+  copyWindows(*section, venue);
+  venue.configSenion_floorIDMapping = Venue::unpackConfigFloorIDMapping(member(section, "floorIDMapping"));
+  venue.configSenion_SLCustomerId = optionalString(member(section, "customerId"));
+  venue.configSenion_SLMapKey = optionalString(member(section, "mapKey"));
+}
+
+void unpackCMX(const Value *section, Venue &venue) {
+  venue.configCMX_active = section != nullptr;
+  if (section == nullptr) {
+    return;
+  }
+  venue.configCMX_confidenceFactor = optionalDouble(member(section, "confidenceFactor"));
+  venue.configCMX_minimalStationaryTime = optionalDouble(member(section, "minimalStationaryTime"));
+  venue.configCMX_maximumLingeringTime = optionalDouble(member(section, "maximumLingeringTime"));
+  copyWindows(*section, venue);
+  venue.configCMX_venueGuid = optionalString(member(section, "venueGuid"));
+  venue.configCMX_floorIDMapping = Venue::unpackConfigFloorIDMapping(member(section, "floorIDMapping"));
+}
+
+void unpackVBLE(const Value *section, const Value &building, const std::string &pointsPath, Venue &venue) {
+  venue.configVBLE_active = section != nullptr;
+  if (section == nullptr) {
+    return;
+  }
+  venue.setVBLEConfiguration(*section);
+  const Value *floors = member(&building, "floors");
+  venue.configVBLE_floorReferencesAndMapping =
+      Venue::floorReferencesAndMappingForFloors(floors == nullptr ? Value::array() : *floors,
+                                                venue.configVBLE_floorIDMapping.value_or(VenueValuePairs{}));
+  const std::optional<std::string> points = readTextFile(pointsPath);
+  if (points && !points->empty()) {
+    Venue::overrideVBLEReferencePointsIfMarked(*points, venue);
+  }
+}
+
+bool beaconFloorMapHasBeacons(const std::string &path) {
+  try {
+    const Value map = readJsonObjectFile(path);
+    const Value *data = member(&map, "data");
+    if (data == nullptr || !data->is_array()) {
+      throw LXException(kInvalidDataFormat,
+                        "Invalid data structure for " + path + ": no key path of data found.");
+    }
+    return !data->empty();
+  } catch (const LXException &) {
+    logVenue(1, [] { return std::string("Beacon floor map could not be read."); });
+    return false;
+  }
+}
+
+void unpackBeryl(const Value *section, const std::filesystem::path &bundleDirectory, Venue &venue) {
+  venue.configBeryl_active = section != nullptr;
+  if (section == nullptr) {
+    return;
+  }
+  venue.configBeryl_initialFloorId = -1;
+  venue.configBeryl_confidenceFactor = optionalDouble(member(section, "confidenceFactor"));
+  venue.configBeryl_acceptanceRadius = optionalDouble(member(section, "acceptanceRadius"));
+  copyWindows(*section, venue);
+  venue.configBeryl_movingMaxWindow = optionalDouble(member(section, "movingMaxWindow"));
+  venue.configBeryl_stationaryMaxWindow = optionalDouble(member(section, "stationaryMaxWindow"));
+  venue.configBeryl_lastHeardUpdateInterval =
+      optionalDouble(member(section, "lastHeardUpdatesIntervalSec")).value_or(5.0);
+  venue.majorIdentifierMask =
+      Venue::makeMajorIdentifierMaskWithNumberOfBits(member(section, "majorBitsLength"));
+
+  const std::string beaconsFile = (bundleDirectory / "beaconFloorMap.json").string();
+  if (beaconFloorMapHasBeacons(beaconsFile)) {
+    venue.configBeryl_beaconsFile = beaconsFile;
+  }
+
+  std::map<std::int64_t, std::string> fingerprints;
+  const Value *floors = member(section, "floors");
+  if (floors != nullptr && floors->is_array()) {
+    for (const Value &floor : *floors) {
+      const Value *corvoId = member(&floor, "corvoId");
+      const std::optional<std::int64_t> key =
+          corvoId == nullptr ? std::nullopt : fingerprintFloorKey(*corvoId);
+      if (!key) {
+        // The identifier becomes part of a file name: anything but an integer could leave the bundle.
+        throw LXException(kInvalidDataFormat, "Invalid floor identifier in berylConfig: " +
+                                                  describe(corvoId) + " is not an integer.");
+      }
+      const std::filesystem::path path = bundleDirectory / ("fingerprint_" + std::to_string(*key) + ".json");
+      std::error_code error;
+      if (std::filesystem::is_regular_file(path, error)) {
+        fingerprints[*key] = path.string();
+      }
+    }
+  }
+  if (fingerprints.empty()) {
+    throw LXException(kFileNotFound, "No fingerprint data file found in the bundle");
+  }
+  venue.configBeryl_floorIDMapping = Value::object();
+  venue.configBeryl_euclideanMaxScoreMapping = Value::object();
+  venue.configBeryl_fingerprintJSONMapping = std::move(fingerprints);
+  if (venue.configBeryl_fingerprintJSONMapping.size() == 1) {
+    venue.configBeryl_initialFloorId = venue.configBeryl_fingerprintJSONMapping.begin()->first;
+  }
+}
+
+void unpackGPS(const Value *section, Venue &venue) {
+  venue.configGPS_active = section != nullptr;
+  if (section == nullptr) {
+    return;
+  }
+  venue.configGPS_acceptanceRadius = optionalDouble(member(section, "acceptanceRadius"));
+  venue.configGPS_confidenceFactor = optionalDouble(member(section, "confidenceFactor"));
+  venue.configGPS_defaultFloorId = optionalInteger(member(section, "defaultFloorId"));
+}
+
+struct DeviceName {
+  std::string_view machineCode;
+  std::string_view modelName;
+};
+
+constexpr std::array<DeviceName, 42> kDeviceNames{{
+    {"i386", "Simulator"},
+    {"x86_64", "Simulator"},
+    {"iPod1,1", "iPod Touch"},
+    {"iPod2,1", "iPod Touch"},
+    {"iPod3,1", "iPod Touch"},
+    {"iPod4,1", "iPod Touch"},
+    {"iPod7,1", "iPod Touch"},
+    {"iPhone1,1", "iPhone"},
+    {"iPhone1,2", "iPhone"},
+    {"iPhone2,1", "iPhone"},
+    {"iPad1,1", "iPad"},
+    {"iPad3,1", "iPad"},
+    {"iPad3,4", "iPad"},
+    {"iPad2,1", "iPad 2"},
+    {"iPad2,5", "iPad Mini"},
+    {"iPad4,4", "iPad Mini"},
+    {"iPad4,5", "iPad Mini"},
+    {"iPad4,7", "iPad Mini"},
+    {"iPad4,1", "iPad Air"},
+    {"iPad4,2", "iPad Air"},
+    {"iPad6,7", "iPad Pro (12.9\")"},
+    {"iPad6,8", "iPad Pro (12.9\")"},
+    {"iPad6,3", "iPad Pro (9.7\")"},
+    {"iPad6,4", "iPad Pro (9.7\")"},
+    {"iPhone3,1", "iPhone 4"},
+    {"iPhone3,3", "iPhone 4"},
+    {"iPhone4,1", "iPhone 4S"},
+    {"iPhone5,1", "iPhone 5"},
+    {"iPhone5,2", "iPhone 5"},
+    {"iPhone5,3", "iPhone 5c"},
+    {"iPhone5,4", "iPhone 5c"},
+    {"iPhone6,1", "iPhone 5s"},
+    {"iPhone6,2", "iPhone 5s"},
+    {"iPhone7,2", "iPhone 6"},
+    {"iPhone7,1", "iPhone 6 Plus"},
+    {"iPhone8,1", "iPhone 6S"},
+    {"iPhone8,2", "iPhone 6S Plus"},
+    {"iPhone8,4", "iPhone SE"},
+    {"iPhone9,1", "iPhone 7"},
+    {"iPhone9,3", "iPhone 7"},
+    {"iPhone9,2", "iPhone 7 Plus"},
+    {"iPhone9,4", "iPhone 7 Plus"},
+}};
+
+} // namespace
+
+Venue::Venue() : majorIdentifierMask(makeMajorIdentifierMaskWithNumberOfBits(nullptr)) {}
+
+Venue Venue::unpackVenue(const std::string &buildingPath, const std::string &hardwarePath,
+                         const std::string &pointsPath, const std::string &bundleDirectory) {
+  return unpackVenue(buildingPath, hardwarePath, pointsPath, bundleDirectory, deviceName());
+}
+
+Venue Venue::unpackVenue(const std::string &buildingPath, const std::string &hardwarePath,
+                         const std::string &pointsPath, const std::string &bundleDirectory,
+                         std::string_view deviceModelName) {
+  Venue venue;
+  const Value building = readJsonObjectFile(buildingPath);
+  const Value hardwareFile = readJsonObjectFile(hardwarePath);
+
+  venue.venueID = optionalInteger(member(&building, "id"));
+  venue.buildingID = venue.venueID;
+  venue.name = optionalString(member(&building, "name")).value_or("");
+  venue.organization = optionalString(member(&building, "organization"));
+  for (auto [key, target] : {std::pair{"edges", &venue.edgesJSON}, std::pair{"nodes", &venue.nodesJSON},
+                             std::pair{"beacons", &venue.beaconsJSON}}) {
+    if (const Value *value = member(&building, key)) {
+      *target = *value;
+    }
+  }
+  venue.venueGUID = optionalString(member(&building, "venueGuid"));
+  venue.address = optionalString(member(&building, "address"));
+
+  unpackSenion(member(&building, "senionConfig"), venue);
+  unpackCMX(member(&building, "cmxConfig"), venue);
+  unpackVBLE(member(&building, "vbleConfig"), building, pointsPath, venue);
+  unpackBeryl(member(&building, "berylConfig"), bundleDirectory, venue);
+  unpackGPS(member(&building, "gpsConfig"), venue);
+
+  // Each source overwrites only what it holds: building, then hardware, then this device's model.
+  const Value *buildingPlatform = member(&building, "ios");
+  unpackPlatformSpecific(buildingPlatform, venue);
+  const Value *hardware = member(&hardwareFile, "hardware");
+  const Value *hardwarePlatform = member(hardware, "ios");
+  unpackPlatformSpecific(hardwarePlatform != nullptr ? hardwarePlatform : buildingPlatform, venue);
+  if (const Value *model = member(hardware, deviceModelName)) {
+    logVenue(3, [&] {
+      return "Device name: " + std::string(deviceModelName) + " gave model specifics: " + model->dump();
+    });
+    unpackPlatformSpecific(model, venue);
+  }
+  return venue;
+}
+
+std::int64_t Venue::makeMajorIdentifierMaskWithNumberOfBits(const Value *numberOfBits) {
+  std::int64_t bits = numberOfBits == nullptr || numberOfBits->is_null() ? 16 : integerValue(*numberOfBits);
+  if (bits > 16) {
+    bits = 16;
+  }
+  return bits <= 0 ? 0 : (std::int64_t{1} << bits) - 1;
+}
+
+void Venue::unpackPlatformSpecific(const Value *platformValues, Venue &venue) {
+  logVenue(3, [&] { return "Platform specific values: " + describe(platformValues); });
+  if (platformValues == nullptr || !platformValues->is_object()) {
+    return;
+  }
+  static constexpr std::pair<const char *, std::optional<std::int64_t> Venue::*> kIntegers[] = {
+      {"beaconMinToEnterFloor", &Venue::beaconMinToEnterFloor},
+      {"beaconMinToStayOnFloor", &Venue::beaconMinToStayOnFloor},
+      {"beaconMinSamplesToCalculateWalking", &Venue::beaconMinSamplesToCalculateWalking},
+      {"beaconMinSamplesToCalculateStationary", &Venue::beaconMinSamplesToCalculateStationary},
+      {"markovNumReadings", &Venue::markovNumReadings},
+      {"markovMaxQueueSize", &Venue::markovMaxQueueSize},
+      {"gyroMaxQueueSize", &Venue::gyroMaxQueueSize},
+  };
+  static constexpr std::pair<const char *, std::optional<double> Venue::*> kDoubles[] = {
+      {"beaconMaxSampleAgeWalking", &Venue::beaconMaxSampleAgeWalking},
+      {"beaconMaxSampleAgeStationary", &Venue::beaconMaxSampleAgeStationary},
+      {"beaconBlackoutDurationWhenLostTop", &Venue::beaconBlackoutDurationWhenLostTop},
+      {"beaconReceiverSensitivity", &Venue::beaconReceiverSensitivity},
+      {"markovReadingInterval", &Venue::markovReadingInterval},
+      {"markovWalkThresholdMin", &Venue::markovWalkThresholdMin},
+      {"markovWalkThresholdMax", &Venue::markovWalkThresholdMax},
+      {"markovComputedSpeedLinearValue1", &Venue::markovComputedSpeedLinearValue1},
+      {"markovComputedSpeedLinearValue2", &Venue::markovComputedSpeedLinearValue2},
+      {"gyroInterval", &Venue::gyroInterval},
+      {"gyroSignificantEventWindowDuration", &Venue::gyroSignificantEventWindowDuration},
+      {"cameraHeight", &Venue::cameraHeight},
+  };
+  static constexpr std::pair<const char *, std::optional<double> Venue::*> kBle[] = {
+      {"valHigh", &Venue::bleValHigh},   {"valMidHigh", &Venue::bleValMidHigh},
+      {"valLow", &Venue::bleValLow},     {"valMidLow", &Venue::bleValMidLow},
+      {"valBoost", &Venue::bleValBoost},
+  };
+  // A key the source holds with a value that is no number leaves the venue's value as it was.
+  for (const auto &[key, field] : kIntegers) {
+    if (auto value = optionalInteger(member(platformValues, key))) {
+      venue.*field = value;
+    }
+  }
+  for (const auto &[key, field] : kDoubles) {
+    if (auto value = optionalDouble(member(platformValues, key))) {
+      venue.*field = value;
+    }
+  }
+  if (const Value *families = member(platformValues, "beaconFamilies");
+      families != nullptr && families->is_array()) {
+    venue.beaconFamiliesArray = *families;
+  }
+  const Value *ble = member(platformValues, "ble");
+  for (const auto &[key, field] : kBle) {
+    if (auto value = optionalDouble(member(ble, key))) {
+      venue.*field = value;
+    }
+  }
+}
+
+std::string Venue::deviceName() {
+  // The kernel's machine field; moves behind the platform's device information once that is in place.
+  utsname system{};
+  const std::string machine = uname(&system) == 0 ? std::string(system.machine) : std::string();
+  return std::string(deviceNameForMachineCode(machine));
+}
+
+std::string_view Venue::deviceNameForMachineCode(std::string_view machineCode) {
+  for (const DeviceName &entry : kDeviceNames) {
+    if (entry.machineCode == machineCode) {
+      return entry.modelName;
+    }
+  }
+  for (std::string_view family : {"iPod", "iPad", "iPhone"}) {
+    if (machineCode.find(family) != std::string_view::npos) {
+      return family == "iPod" ? "iPod Touch" : family;
+    }
+  }
+  return "Unknown";
+}
+
+std::optional<VenueFloorIDMapping> Venue::unpackConfigFloorIDMapping(const Value *mapping) {
+  if (mapping == nullptr || !mapping->is_object()) {
+    return std::nullopt;
+  }
+  VenueFloorIDMapping converted;
+  for (const auto &[key, value] : mapping->items()) {
+    converted[integerValue(Value(key))] = isScalar(value) ? integerValue(value) : 0;
+  }
+  return converted;
+}
+
+void Venue::setVBLEConfiguration(const Value &section) {
+  const Value *type = member(&section, "type");
+  configVBLE_type = static_cast<std::uint64_t>(type == nullptr || !isScalar(*type) ? 0 : integerValue(*type));
+  configVBLE_confidenceFactor = optionalDouble(member(&section, "confidenceFactor"));
+  configVBLE_secret = optionalString(member(&section, "mobileSdkKey"));
+  copyWindows(section, *this);
+  const Value *floors = member(&section, "floors");
+  if (floors != nullptr && floors->is_array() && !floors->empty()) {
+    configVBLE_floorIDMapping = floorIDMappingFromWaypostFloors(*floors);
+  }
+}
+
+VenueValuePairs Venue::floorIDMappingFromWaypostFloors(const Value &floors) {
+  VenueValuePairs mapping;
+  if (!floors.is_array()) {
+    return mapping;
+  }
+  for (const Value &floor : floors) {
+    const Value *id = member(&floor, "id");
+    if (id == nullptr) {
+      continue;
+    }
+    const Value *corvoId = member(&floor, "corvoId");
+    const Value target = corvoId == nullptr ? Value() : *corvoId;
+    auto it =
+        std::find_if(mapping.begin(), mapping.end(), [&](const auto &pair) { return pair.first == *id; });
+    if (it != mapping.end()) {
+      it->second = target;
+    } else {
+      mapping.emplace_back(*id, target);
+    }
+  }
+  return mapping;
+}
+
+Value Venue::floorReferencesAndMappingForFloors(const Value &floors, const VenueValuePairs &floorIdMapping) {
+  Value references = Value::array();
+  for (const auto &[id, corvoId] : floorIdMapping) {
+    Value reference = {{"id", id}, {"corvoId", corvoId}};
+    if (floors.is_array()) {
+      for (const Value &floor : floors) {
+        if (numericallyEqual(member(&floor, "id"), &corvoId)) {
+          if (const Value *points = member(&floor, "referencePoints");
+              points != nullptr && points->is_object()) {
+            for (const auto &[corner, location] : points->items()) {
+              reference[corner] = location;
+            }
+          }
+          break;
+        }
+      }
+    }
+    references.push_back(std::move(reference));
+  }
+  return references;
+}
+
+bool Venue::overrideVBLEReferencePointsIfMarked(std::string_view pointsText, Venue &venue,
+                                                std::string *error) {
+  const std::optional<Value> points = parseJson(pointsText);
+  if (!points) {
+    if (error != nullptr) {
+      *error = "The points file is not valid JSON.";
+    }
+    return true;
+  }
+  const Value *data = member(&*points, "data");
+  if (data == nullptr || !data->is_array()) {
+    return true;
+  }
+  for (const Value &point : *data) {
+    const Value *name = member(&point, "name");
+    if (name != nullptr && name->is_string() &&
+        name->get_ref<const std::string &>().find("XY_MARKER") != std::string::npos) {
+      updateXYMarker(point, venue);
+    }
+  }
+  return true;
+}
+
+void Venue::updateXYMarker(const Value &point, Venue &venue) {
+  static constexpr std::pair<const char *, const char *> kCorners[] = {
+      {"XY_MARKER_1", "topLeft"}, {"XY_MARKER_2", "topRight"}, {"XY_MARKER_3", "bottomRight"}};
+  const Value *name = member(&point, "name");
+  const char *corner = nullptr;
+  for (const auto &[marker, key] : kCorners) {
+    if (name != nullptr && name->is_string() && *name == marker) {
+      corner = key;
+      break;
+    }
+  }
+  Value updated = Value::array();
+  if (venue.configVBLE_floorReferencesAndMapping.is_array()) {
+    for (Value reference : venue.configVBLE_floorReferencesAndMapping) {
+      if (corner != nullptr && numericallyEqual(member(&point, "floorId"), member(&reference, "corvoId"))) {
+        // A marker without a location removes the corner, as assigning nothing to a dictionary key does.
+        if (const auto location = point.find("location"); location != point.end()) {
+          reference[corner] = *location;
+        } else if (reference.is_object()) {
+          reference.erase(corner);
+        }
+      }
+      updated.push_back(std::move(reference));
+    }
+  }
+  logVenue(3, [&] { return "Updating VBLE floor mapping: " + updated.dump(); });
+  venue.configVBLE_floorReferencesAndMapping = std::move(updated);
+  recalculateBottomLeftsForVenue(venue);
+}
+
+void Venue::recalculateBottomLeftsForVenue(Venue &venue) {
+  if (!venue.configVBLE_floorReferencesAndMapping.is_array()) {
+    return;
+  }
+  const auto coordinate = [](const Value &reference, const char *corner, const char *axis) {
+    const Value *value = member(member(&reference, corner), axis);
+    return value != nullptr && isScalar(*value) ? doubleValue(*value) : 0.0;
+  };
+  for (Value &reference : venue.configVBLE_floorReferencesAndMapping) {
+    if (!reference.is_object()) {
+      continue;
+    }
+    Value bottomLeft = Value::object();
+    for (const char *axis : {"latitude", "longitude"}) {
+      bottomLeft[axis] = coordinate(reference, "topLeft", axis) + coordinate(reference, "bottomRight", axis) -
+                         coordinate(reference, "topRight", axis);
+    }
+    reference["bottomLeft"] = std::move(bottomLeft);
+  }
+}
+
+} // namespace lxlocation
