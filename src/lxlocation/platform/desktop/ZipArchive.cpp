@@ -1,0 +1,195 @@
+#include "lxlocation/platform/desktop/ZipArchive.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <zip.h>
+
+namespace lxlocation::desktop {
+namespace fs = std::filesystem;
+namespace {
+
+LXError archiveError(std::int64_t code, const std::string &description) {
+  return LXError::withDescription(kLXArchiveErrorDomain, code, description);
+}
+
+// A sibling of `path` that nothing else uses, for work that is renamed into place when complete.
+fs::path scratchSibling(const fs::path &path) {
+  static thread_local std::mt19937_64 random(std::random_device{}());
+  return path.parent_path() / (".partial-" + path.filename().string() + "-" + std::to_string(random()));
+}
+
+struct ZipHandle {
+  zip_t *archive = nullptr;
+  ~ZipHandle() {
+    if (archive != nullptr) {
+      zip_discard(archive);
+    }
+  }
+};
+
+struct ZipFile {
+  zip_file_t *file = nullptr;
+  ~ZipFile() {
+    if (file != nullptr) {
+      zip_fclose(file);
+    }
+  }
+};
+
+std::optional<LXError> unpackInto(zip_t *archive, const fs::path &target, const Archive::Limits &limits) {
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (count < 0) {
+    return archiveError(LXArchiveErrorUnreadable, "The archive could not be read.");
+  }
+  if (static_cast<std::uint64_t>(count) > limits.maxEntries) {
+    return archiveError(LXArchiveErrorTooManyEntries, "The archive holds too many entries.");
+  }
+  // Check every name and the declared sizes before writing anything.
+  std::uint64_t declared = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_NAME) == 0) {
+      return archiveError(LXArchiveErrorUnreadable, "An archive entry could not be read.");
+    }
+    if (!isSafeArchiveEntryName(stat.name)) {
+      return archiveError(LXArchiveErrorUnsafeEntry, "The archive holds an entry outside its directory.");
+    }
+    if ((stat.valid & ZIP_STAT_SIZE) != 0) {
+      declared += stat.size;
+      if (declared > limits.maxUnpackedBytes) {
+        return archiveError(LXArchiveErrorTooLarge, "The archive unpacks to more than allowed.");
+      }
+    }
+  }
+  std::uint64_t written = 0;
+  std::array<char, 64 * 1024> buffer{};
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    const fs::path path = target / fs::path(name);
+    std::error_code error;
+    if (name.back() == '/') {
+      fs::create_directories(path, error);
+      if (error) {
+        return archiveError(LXArchiveErrorWriteFailed, "An archive directory could not be created.");
+      }
+      continue;
+    }
+    fs::create_directories(path.parent_path(), error);
+    if (error) {
+      return archiveError(LXArchiveErrorWriteFailed, "An archive directory could not be created.");
+    }
+    ZipFile entry{zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)};
+    if (entry.file == nullptr) {
+      return archiveError(LXArchiveErrorUnreadable, "An archive entry could not be opened.");
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      return archiveError(LXArchiveErrorWriteFailed, "An archive file could not be written.");
+    }
+    while (true) {
+      const zip_int64_t read = zip_fread(entry.file, buffer.data(), buffer.size());
+      if (read < 0) {
+        return archiveError(LXArchiveErrorUnreadable, "An archive entry is damaged.");
+      }
+      if (read == 0) {
+        break;
+      }
+      written += static_cast<std::uint64_t>(read);
+      if (written > limits.maxUnpackedBytes) {
+        return archiveError(LXArchiveErrorTooLarge, "The archive unpacks to more than allowed.");
+      }
+      out.write(buffer.data(), read);
+    }
+    out.close();
+    if (!out) {
+      return archiveError(LXArchiveErrorWriteFailed, "An archive file could not be written.");
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<LXError> ZipArchive::unzip(std::string_view data, const fs::path &destination) {
+  std::error_code error;
+  if (fs::exists(destination, error)) {
+    return archiveError(LXArchiveErrorWriteFailed, "The unpacking destination exists already.");
+  }
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  zip_source_t *source = zip_source_buffer_create(data.data(), data.size(), 0, &zipError);
+  if (source == nullptr) {
+    zip_error_fini(&zipError);
+    return archiveError(LXArchiveErrorUnreadable, "The archive could not be read.");
+  }
+  ZipHandle handle{zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError)};
+  zip_error_fini(&zipError);
+  if (handle.archive == nullptr) {
+    zip_source_free(source);
+    return archiveError(LXArchiveErrorUnreadable, "The data is not a readable zip archive.");
+  }
+  fs::create_directories(destination.parent_path(), error);
+  const fs::path scratch = scratchSibling(destination);
+  fs::create_directories(scratch, error);
+  if (error) {
+    return archiveError(LXArchiveErrorWriteFailed, "The unpacking directory could not be created.");
+  }
+  auto refused = unpackInto(handle.archive, scratch, limits_);
+  if (!refused) {
+    fs::rename(scratch, destination, error);
+    if (error) {
+      refused = archiveError(LXArchiveErrorWriteFailed, "The unpacked directory could not be put in place.");
+    }
+  }
+  if (refused) {
+    fs::remove_all(scratch, error);
+  }
+  return refused;
+}
+
+std::optional<LXError> ZipArchive::zipDirectory(const fs::path &directory, const fs::path &archivePath) {
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    std::error_code other;
+    if (it->is_regular_file(other) && !fs::equivalent(it->path(), archivePath, other)) {
+      files.push_back(it->path());
+    }
+  }
+  if (error) {
+    return archiveError(LXArchiveErrorWriteFailed, "The directory could not be read.");
+  }
+  std::sort(files.begin(), files.end());
+  // libzip writes beside the target and renames on close, so the archive appears whole or not at all.
+  int openError = 0;
+  ZipHandle handle{zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError)};
+  if (handle.archive == nullptr) {
+    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be created.");
+  }
+  for (const auto &file : files) {
+    zip_source_t *source = zip_source_file(handle.archive, file.c_str(), 0, -1);
+    const std::string name = fs::relative(file, directory, error).generic_string();
+    if (source == nullptr || error ||
+        zip_file_add(handle.archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      if (source != nullptr) {
+        zip_source_free(source);
+      }
+      return archiveError(LXArchiveErrorWriteFailed, "A file could not be added to the archive.");
+    }
+  }
+  if (zip_close(handle.archive) != 0) {
+    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be written.");
+  }
+  handle.archive = nullptr;
+  return std::nullopt;
+}
+
+} // namespace lxlocation::desktop

@@ -1,0 +1,92 @@
+#include "lxlocation/testing/LoopbackServer.h"
+
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace lxlocation::testing {
+
+struct LoopbackServer::Impl {
+  httplib::Server server;
+  mutable std::mutex mutex; // guards routes and requests
+  std::map<std::pair<std::string, std::string>, Handler> routes;
+  std::vector<Request> requests;
+
+  void handle(const httplib::Request &in, httplib::Response &out) {
+    Request request{in.method, in.path, {}, {}, in.body};
+    for (const auto &[name, value] : in.params) {
+      request.query.emplace(name, value);
+    }
+    for (const auto &[name, value] : in.headers) {
+      request.headers.emplace(name, value);
+    }
+    Handler handler;
+    {
+      std::lock_guard lock(mutex);
+      requests.push_back(request);
+      if (const auto it = routes.find({in.method, in.path}); it != routes.end()) {
+        handler = it->second;
+      }
+    }
+    const Response response = handler ? handler(request) : Response{404, R"({"error":"not found"})"};
+    out.status = response.status;
+    out.set_content(response.body, response.contentType.c_str());
+  }
+};
+
+LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
+  auto handler = [this](const httplib::Request &in, httplib::Response &out) { impl_->handle(in, out); };
+  impl_->server.Get(".*", handler);
+  impl_->server.Post(".*", handler);
+  impl_->server.Put(".*", handler);
+  impl_->server.Delete(".*", handler);
+  port_ = impl_->server.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    throw std::runtime_error("cannot bind a loopback port");
+  }
+  thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  impl_->server.stop();
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+}
+
+void LoopbackServer::route(const std::string &method, const std::string &path, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->routes[{method, path}] = std::move(handler);
+}
+
+std::string LoopbackServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests;
+}
+
+int LoopbackServer::closedPort() {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket < 0) {
+    throw std::runtime_error("cannot open a socket");
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+      ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+    ::close(socket);
+    throw std::runtime_error("cannot bind a loopback port");
+  }
+  ::close(socket);
+  return ntohs(address.sin_port);
+}
+
+} // namespace lxlocation::testing

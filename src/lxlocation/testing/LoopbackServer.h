@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace lxlocation::testing {
+
+// An HTTP server on 127.0.0.1 (never another address), on a free port, for network tests. Routes are
+// exact method and path pairs; anything else answers 404.
+class LoopbackServer {
+public:
+  struct Request {
+    std::string method;
+    std::string path;
+    std::multimap<std::string, std::string> query;
+    std::multimap<std::string, std::string> headers;
+    std::string body;
+  };
+  struct Response {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+  };
+  using Handler = std::function<Response(const Request &)>;
+
+  LoopbackServer();
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer &) = delete;
+  LoopbackServer &operator=(const LoopbackServer &) = delete;
+
+  void route(const std::string &method, const std::string &path, Handler handler);
+  // "http://127.0.0.1:<port>"
+  std::string baseURL() const;
+  int port() const { return port_; }
+  std::vector<Request> requests() const;
+
+  // A loopback port on which nothing listens (bound, then closed), for "cannot connect" cases.
+  static int closedPort();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+} // namespace lxlocation::testing
