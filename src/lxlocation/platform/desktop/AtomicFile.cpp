@@ -40,9 +40,18 @@ bool writeFileAtomically(const fs::path &path, std::string_view bytes,
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
   static thread_local std::mt19937_64 random(std::random_device{}());
-  const fs::path temporary =
-      path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(random()));
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // A fresh name each time; a file left by a crashed writer (or by a forked copy of this process, whose
+  // generator repeats ours) is stepped around.
+  fs::path temporary;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
+    temporary = path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                                      "-" + std::to_string(random()));
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0 && errno != EEXIST) {
+      return false;
+    }
+  }
   if (descriptor < 0) {
     return false;
   }

@@ -123,6 +123,10 @@ std::optional<LXError> ZipArchive::unzip(std::string_view data, const fs::path &
   if (fs::exists(destination, error)) {
     return archiveError(LXArchiveErrorWriteFailed, "The unpacking destination exists already.");
   }
+  if (data.empty()) {
+    // libzip would take no bytes for an empty archive; a download that brought nothing is no bundle.
+    return archiveError(LXArchiveErrorUnreadable, "The archive is empty.");
+  }
   zip_error_t zipError;
   zip_error_init(&zipError);
   zip_source_t *source = zip_source_buffer_create(data.data(), data.size(), 0, &zipError);

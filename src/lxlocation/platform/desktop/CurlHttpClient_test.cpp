@@ -1,0 +1,124 @@
+#include "lxlocation/platform/desktop/CurlHttpClient.h"
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "lxlocation/foundation/Value.h"
+#include "lxlocation/testing/LoopbackServer.h"
+
+namespace lxlocation::desktop {
+namespace {
+
+using testing::LoopbackServer;
+
+class CurlHttpClientTest : public ::testing::Test {
+protected:
+  HttpResult send(HttpRequest request) {
+    std::promise<HttpResult> done;
+    auto answer = done.get_future();
+    client.send(std::move(request), [&done](HttpResult result) { done.set_value(std::move(result)); });
+    return answer.get();
+  }
+
+  LoopbackServer server;
+  CurlHttpClient client{CurlHttpClient::Options{true, 2}};
+};
+
+TEST_F(CurlHttpClientTest, GetsAndPostsJson) {
+  server.route("GET", "/v1.1/coordinates", [](const LoopbackServer::Request &request) {
+    const auto mac = request.query.find("macAddress");
+    return LoopbackServer::Response{200,
+                                    Value{{"mac", mac == request.query.end() ? "" : mac->second}}.dump()};
+  });
+  server.route("POST", "/v1.1/client", [](const LoopbackServer::Request &request) {
+    const auto body = Value::parse(request.body);
+    return LoopbackServer::Response{201, Value{{"echo", body["schemaVersion"]}}.dump()};
+  });
+  const auto got = send({"GET", server.baseURL() + "/v1.1/coordinates?macAddress=ab%3Acd", {}, "", 10, 30});
+  ASSERT_TRUE(got.response) << got.error->localizedDescription();
+  EXPECT_EQ(got.response->statusCode, 200);
+  EXPECT_EQ(Value::parse(got.response->body)["mac"], "ab:cd");
+
+  const auto posted = send({"POST",
+                            server.baseURL() + "/v1.1/client",
+                            {{"Content-Type", "application/json"}},
+                            Value{{"schemaVersion", "1.0"}}.dump(),
+                            10,
+                            30});
+  ASSERT_TRUE(posted.response);
+  EXPECT_EQ(posted.response->statusCode, 201);
+  EXPECT_EQ(Value::parse(posted.response->body)["echo"], "1.0");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].headers.find("Content-Type")->second, "application/json");
+}
+
+TEST_F(CurlHttpClientTest, StatusesAboveTwoHundredAreResponsesWithTheirCode) {
+  for (const int status : {400, 404, 500}) {
+    server.route("GET", "/status", [status](const LoopbackServer::Request &) {
+      return LoopbackServer::Response{status, "{}"};
+    });
+    const auto got = send({"GET", server.baseURL() + "/status", {}, "", 10, 30});
+    ASSERT_TRUE(got.response);
+    EXPECT_EQ(got.response->statusCode, status);
+  }
+}
+
+TEST_F(CurlHttpClientTest, ATimeoutIsAnErrorThatIsNoHttpStatus) {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  server.route("GET", "/slow", [&](const LoopbackServer::Request &) {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+    return LoopbackServer::Response{200, "{}"};
+  });
+  const auto got = send({"GET", server.baseURL() + "/slow", {}, "", 5, 0.2});
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  ASSERT_TRUE(got.error);
+  EXPECT_FALSE(got.response);
+  EXPECT_EQ(got.error->domain, kLXURLErrorDomain);
+  EXPECT_EQ(got.error->code, LXURLErrorTimedOut);
+}
+
+TEST_F(CurlHttpClientTest, AnUnreachableHostIsAnError) {
+  const auto got = send({"GET",
+                         "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/x?key=secret",
+                         {},
+                         "",
+                         5,
+                         5});
+  ASSERT_TRUE(got.error);
+  EXPECT_EQ(got.error->code, LXURLErrorCannotConnectToHost);
+  EXPECT_LT(got.error->code, 0);
+  // The failing URL is kept without its query.
+  EXPECT_EQ(got.error->userInfo["NSErrorFailingURLStringKey"].get<std::string>().find("secret"),
+            std::string::npos);
+}
+
+TEST(CurlHttpClientSchemeTest, PlainHttpOnlyWhenAllowed) {
+  LoopbackServer server;
+  server.route("GET", "/x", [](const LoopbackServer::Request &) {
+    return LoopbackServer::Response{200, "{}"};
+  });
+  const auto refused = CurlHttpClient::perform({"GET", server.baseURL() + "/x", {}, "", 5, 5}, false);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, LXURLErrorSecureConnectionFailed);
+  EXPECT_TRUE(server.requests().empty());
+  const auto other = CurlHttpClient::perform({"GET", "file:///etc/passwd", {}, "", 5, 5}, true);
+  ASSERT_TRUE(other.error);
+  EXPECT_EQ(other.error->code, LXURLErrorUnsupportedURL);
+  const auto allowed = CurlHttpClient::perform({"GET", server.baseURL() + "/x", {}, "", 5, 5}, true);
+  ASSERT_TRUE(allowed.response);
+  EXPECT_EQ(allowed.response->statusCode, 200);
+}
+
+} // namespace
+} // namespace lxlocation::desktop
