@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "lxlocation/utility/LXLocationUtility.h"
+
 namespace lxlocation {
+
+LXSettingsManager::LXSettingsManager() {
+  // The scaled distances of the location utility divide by the loaded building's scale factor.
+  LXLocationUtility::setBuildingScaleFactorSource([] { return sharedManager().buildingScaleFactor(); });
+}
 
 LXSettingsManager &LXSettingsManager::sharedManager() {
   static LXSettingsManager manager;

@@ -63,6 +63,7 @@ public:
   double distanceConstant() const;
 
 private:
+  LXSettingsManager();
   template <class T> T current(T LXBuildingSettings::*field) const;
 
   mutable std::mutex mutex_;

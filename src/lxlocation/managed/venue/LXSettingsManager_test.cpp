@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lxlocation/utility/LXLocationUtility.h"
+
 namespace lxlocation {
 namespace {
 
@@ -60,6 +62,8 @@ TEST_F(LXSettingsManagerTest, ListedBuildingLoadsItsFirstSettings) {
   EXPECT_FALSE(manager().settingsForBuilding(9).has_value());
   manager().loadForBuildingID(7);
   EXPECT_EQ(manager().buildingScaleFactor(), 2.0);
+  // The location utility scales its distances by the loaded building.
+  EXPECT_EQ(LXLocationUtility::buildingScaleFactor(), 2.0);
 }
 
 } // namespace

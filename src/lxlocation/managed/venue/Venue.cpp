@@ -11,9 +11,11 @@
 #include <system_error>
 
 #include <spdlog/spdlog.h>
-#include <sys/utsname.h>
 
 #include "lxlocation/foundation/LXException.h"
+#include "lxlocation/platform/Platform.h"
+#include "lxlocation/utility/DeviceType.h"
+#include "lxlocation/utility/LXLocationUtils.h"
 
 namespace lxlocation {
 namespace {
@@ -32,27 +34,14 @@ template <class MakeText> void logVenue(int type, MakeText &&makeText) {
 
 std::string describe(const Value *value) { return value == nullptr ? "(null)" : value->dump(); }
 
-// A JSON file's top-level object. Missing: "FileNotFoundException"; fewer than two bytes, not JSON or
-// not an object: "InvalidDataFormatException".
+// A JSON file's top-level object: the file reader's exceptions, and "InvalidDataFormatException" as
+// well when the file holds JSON that is not an object.
 Value readJsonObjectFile(const std::string &path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    throw LXException(kFileNotFound, "File not found: " + path + ".");
-  }
-  std::string bytes;
-  if (!std::filesystem::is_directory(path, error)) {
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  if (bytes.size() < 2) {
+  Value parsed = LXLocationUtils::JSONDictionaryWithFile(path, std::nullopt);
+  if (!parsed.is_object()) {
     throw LXException(kInvalidDataFormat, "Invalid JSON file: " + path + ".");
   }
-  std::optional<Value> parsed = parseJson(bytes);
-  if (!parsed || !parsed->is_object()) {
-    throw LXException(kInvalidDataFormat,
-                      "Invalid data structure for " + path + ": no key path of (null) found.");
-  }
-  return std::move(*parsed);
+  return parsed;
 }
 
 std::optional<std::string> readTextFile(const std::string &path) {
@@ -195,13 +184,8 @@ void unpackVBLE(const Value *section, const Value &building, const std::string &
 
 bool beaconFloorMapHasBeacons(const std::string &path) {
   try {
-    const Value map = readJsonObjectFile(path);
-    const Value *data = member(&map, "data");
-    if (data == nullptr || !data->is_array()) {
-      throw LXException(kInvalidDataFormat,
-                        "Invalid data structure for " + path + ": no key path of data found.");
-    }
-    return !data->empty();
+    const std::optional<Value> data = LXLocationUtils::JSONArrayWithFile(path, "data");
+    return data && !data->empty();
   } catch (const LXException &) {
     logVenue(1, [] { return std::string("Beacon floor map could not be read."); });
     return false;
@@ -269,12 +253,9 @@ void unpackGPS(const Value *section, Venue &venue) {
   venue.configGPS_defaultFloorId = optionalInteger(member(section, "defaultFloorId"));
 }
 
-struct DeviceName {
-  std::string_view machineCode;
-  std::string_view modelName;
-};
-
-constexpr std::array<DeviceName, 42> kDeviceNames{{
+// The models whose values a hardware file may give: an older table than the engine's device types, so
+// later phones fall back to their family name.
+constexpr std::array<DeviceModelEntry, 42> kDeviceNames{{
     {"i386", "Simulator"},
     {"x86_64", "Simulator"},
     {"iPod1,1", "iPod Touch"},
@@ -434,24 +415,12 @@ void Venue::unpackPlatformSpecific(const Value *platformValues, Venue &venue) {
 }
 
 std::string Venue::deviceName() {
-  // The kernel's machine field; moves behind the platform's device information once that is in place.
-  utsname system{};
-  const std::string machine = uname(&system) == 0 ? std::string(system.machine) : std::string();
-  return std::string(deviceNameForMachineCode(machine));
+  const std::shared_ptr<DeviceInfo> device = Platform::shared()->device;
+  return std::string(deviceNameForMachineCode(device ? device->machine() : std::string()));
 }
 
 std::string_view Venue::deviceNameForMachineCode(std::string_view machineCode) {
-  for (const DeviceName &entry : kDeviceNames) {
-    if (entry.machineCode == machineCode) {
-      return entry.modelName;
-    }
-  }
-  for (std::string_view family : {"iPod", "iPad", "iPhone"}) {
-    if (machineCode.find(family) != std::string_view::npos) {
-      return family == "iPod" ? "iPod Touch" : family;
-    }
-  }
-  return "Unknown";
+  return modelNameForMachineCode(kDeviceNames, machineCode);
 }
 
 std::optional<VenueFloorIDMapping> Venue::unpackConfigFloorIDMapping(const Value *mapping) {

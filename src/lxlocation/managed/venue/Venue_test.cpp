@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "lxlocation/foundation/LXException.h"
+#include "lxlocation/testing/TemporaryDirectory.h"
 
 namespace lxlocation {
 namespace {
@@ -25,21 +26,12 @@ Venue unpackBundle(const fs::path &directory, std::string_view deviceModelName =
 // A copy of a hand-written bundle in a fresh temporary directory, for cases that remove or break a file.
 class BundleCopy {
 public:
-  explicit BundleCopy(const std::string &name) {
-    std::string pattern = (fs::temp_directory_path() / "lxlocation-venue-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    directory_ = root_ / "bundle";
+  explicit BundleCopy(const std::string &name) : directory_(root_.path() / "bundle") {
     fs::copy(kBundles / name, directory_, fs::copy_options::recursive);
   }
-  ~BundleCopy() {
-    std::error_code error;
-    fs::remove_all(root_, error);
-  }
-  BundleCopy(const BundleCopy &) = delete;
-  BundleCopy &operator=(const BundleCopy &) = delete;
 
   const fs::path &directory() const { return directory_; }
-  const fs::path &root() const { return root_; }
+  const fs::path &root() const { return root_.path(); }
   void write(const std::string &file, const std::string &text) const {
     std::ofstream(directory_ / file, std::ios::binary | std::ios::trunc) << text;
   }
@@ -56,7 +48,7 @@ public:
   }
 
 private:
-  fs::path root_;
+  testing::TemporaryDirectory root_;
   fs::path directory_;
 };
 
@@ -239,7 +231,7 @@ TEST(Venue, RefusesMissingOrMalformedRequiredFiles) {
       {"building.json", "{", "InvalidDataFormatException", "Invalid JSON file: "},
       {"building.json", "", "InvalidDataFormatException", "Invalid JSON file: "},
       {"building.json", "{\"id\": 1,", "InvalidDataFormatException", "Invalid data structure for "},
-      {"building.json", "[1, 2]", "InvalidDataFormatException", "Invalid data structure for "},
+      {"building.json", "[1, 2]", "InvalidDataFormatException", "Invalid JSON file: "},
       {"hardware.json", std::nullopt, "FileNotFoundException", "File not found: "},
       {"hardware.json", "1", "InvalidDataFormatException", "Invalid JSON file: "},
       {"hardware.json", "hardware", "InvalidDataFormatException", "Invalid data structure for "},
