@@ -13,12 +13,19 @@
 #include <spdlog/spdlog.h>
 
 #include "lxlocation/foundation/LXException.h"
+#include "lxlocation/managed/venue/VenueJson.h"
 #include "lxlocation/platform/Platform.h"
 #include "lxlocation/utility/DeviceType.h"
 #include "lxlocation/utility/LXLocationUtils.h"
 
 namespace lxlocation {
 namespace {
+
+using venue_json::isScalar;
+using venue_json::member;
+using venue_json::optionalDouble;
+using venue_json::optionalInteger;
+using venue_json::optionalString;
 
 constexpr char kFileNotFound[] = "FileNotFoundException";
 constexpr char kInvalidDataFormat[] = "InvalidDataFormatException";
@@ -54,37 +61,6 @@ std::optional<std::string> readTextFile(const std::string &path) {
     return std::nullopt;
   }
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A member that is present: absent and JSON null both count as missing.
-const Value *member(const Value *object, std::string_view key) {
-  if (object == nullptr || !object->is_object()) {
-    return nullptr;
-  }
-  const auto it = object->find(key);
-  return it == object->end() || it->is_null() ? nullptr : &*it;
-}
-
-bool isScalar(const Value &value) { return value.is_number() || value.is_string() || value.is_boolean(); }
-
-// Numbers and texts coerce as the phone reads a number object; null, arrays and dictionaries are no
-// number at all.
-std::optional<double> optionalDouble(const Value *value) {
-  if (value == nullptr || !isScalar(*value)) {
-    return std::nullopt;
-  }
-  return doubleValue(*value);
-}
-
-std::optional<std::int64_t> optionalInteger(const Value *value) {
-  if (value == nullptr || !isScalar(*value)) {
-    return std::nullopt;
-  }
-  return integerValue(*value);
-}
-
-std::optional<std::string> optionalString(const Value *value) {
-  return value == nullptr ? std::nullopt : stringValue(*value);
 }
 
 bool numericallyEqual(const Value *a, const Value *b) {

@@ -10,6 +10,7 @@
 
 #include "lxlocation/foundation/LXException.h"
 #include "lxlocation/testing/TemporaryDirectory.h"
+#include "lxlocation/testing/TestPlatform.h"
 
 namespace lxlocation {
 namespace {
@@ -350,6 +351,18 @@ TEST(Venue, DeviceModelEntryAppliesOnlyForThisModel) {
   EXPECT_EQ(other.gyroInterval, 0.2);
   EXPECT_EQ(other.markovNumReadings, 7);
   EXPECT_FALSE(other.beaconFamiliesArray.has_value());
+}
+
+TEST(Venue, ThisDevicesModelSelectsItsHardwareEntry) {
+  testing::TestPlatform platform;
+  platform.device->set({.machine = "iPhone9,3"});
+  EXPECT_EQ(Venue::deviceName(), "iPhone 7");
+  const BundleCopy bundle("gps");
+  bundle.write("hardware.json", R"({"hardware": {"iPhone 7": {"markovNumReadings": 11}}})");
+  const Venue venue = Venue::unpackVenue(
+      (bundle.directory() / "building.json").string(), (bundle.directory() / "hardware.json").string(),
+      (bundle.directory() / "points.json").string(), bundle.directory().string());
+  EXPECT_EQ(venue.markovNumReadings, 11);
 }
 
 TEST(Venue, BuildingPlatformValuesApplyWhenHardwareHasNone) {
