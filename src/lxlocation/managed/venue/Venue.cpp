@@ -1,7 +1,6 @@
 #include "lxlocation/managed/venue/Venue.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -229,52 +228,9 @@ void unpackGPS(const Value *section, Venue &venue) {
   venue.configGPS_defaultFloorId = optionalInteger(member(section, "defaultFloorId"));
 }
 
-// The models whose values a hardware file may give: an older table than the engine's device types, so
+// The models a hardware file gives values for: the engine's device types up to the iPhone 7 Plus, so
 // later phones fall back to their family name.
-constexpr std::array<DeviceModelEntry, 42> kDeviceNames{{
-    {"i386", "Simulator"},
-    {"x86_64", "Simulator"},
-    {"iPod1,1", "iPod Touch"},
-    {"iPod2,1", "iPod Touch"},
-    {"iPod3,1", "iPod Touch"},
-    {"iPod4,1", "iPod Touch"},
-    {"iPod7,1", "iPod Touch"},
-    {"iPhone1,1", "iPhone"},
-    {"iPhone1,2", "iPhone"},
-    {"iPhone2,1", "iPhone"},
-    {"iPad1,1", "iPad"},
-    {"iPad3,1", "iPad"},
-    {"iPad3,4", "iPad"},
-    {"iPad2,1", "iPad 2"},
-    {"iPad2,5", "iPad Mini"},
-    {"iPad4,4", "iPad Mini"},
-    {"iPad4,5", "iPad Mini"},
-    {"iPad4,7", "iPad Mini"},
-    {"iPad4,1", "iPad Air"},
-    {"iPad4,2", "iPad Air"},
-    {"iPad6,7", "iPad Pro (12.9\")"},
-    {"iPad6,8", "iPad Pro (12.9\")"},
-    {"iPad6,3", "iPad Pro (9.7\")"},
-    {"iPad6,4", "iPad Pro (9.7\")"},
-    {"iPhone3,1", "iPhone 4"},
-    {"iPhone3,3", "iPhone 4"},
-    {"iPhone4,1", "iPhone 4S"},
-    {"iPhone5,1", "iPhone 5"},
-    {"iPhone5,2", "iPhone 5"},
-    {"iPhone5,3", "iPhone 5c"},
-    {"iPhone5,4", "iPhone 5c"},
-    {"iPhone6,1", "iPhone 5s"},
-    {"iPhone6,2", "iPhone 5s"},
-    {"iPhone7,2", "iPhone 6"},
-    {"iPhone7,1", "iPhone 6 Plus"},
-    {"iPhone8,1", "iPhone 6S"},
-    {"iPhone8,2", "iPhone 6S Plus"},
-    {"iPhone8,4", "iPhone SE"},
-    {"iPhone9,1", "iPhone 7"},
-    {"iPhone9,3", "iPhone 7"},
-    {"iPhone9,2", "iPhone 7 Plus"},
-    {"iPhone9,4", "iPhone 7 Plus"},
-}};
+constexpr std::size_t kHardwareModelCount = 42;
 
 } // namespace
 
@@ -396,7 +352,7 @@ std::string Venue::deviceName() {
 }
 
 std::string_view Venue::deviceNameForMachineCode(std::string_view machineCode) {
-  return modelNameForMachineCode(kDeviceNames, machineCode);
+  return modelNameForMachineCode(deviceTypeTable().first(kHardwareModelCount), machineCode);
 }
 
 std::optional<VenueFloorIDMapping> Venue::unpackConfigFloorIDMapping(const Value *mapping) {

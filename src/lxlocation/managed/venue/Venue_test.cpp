@@ -423,6 +423,7 @@ TEST(Venue, DeviceNames) {
       {"iPod7,1", "iPod Touch"},
       // Not in this table (newer phones): the family name.
       {"iPhone10,3", "iPhone"},
+      {"iPhone10,1", "iPhone"},
       {"iPad7,1", "iPad"},
       {"iPod9,1", "iPod Touch"},
       {"Watch3,1", "Unknown"},
