@@ -90,16 +90,8 @@ std::optional<std::int64_t> fingerprintFloorKey(const Value &corvoId) {
   if (!corvoId.is_string()) {
     return std::nullopt;
   }
+  // from_chars takes an optional minus and decimal digits only: no blanks, plus sign or prefix.
   const auto &text = corvoId.get_ref<const std::string &>();
-  const std::size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
-  if (text.size() == digits) {
-    return std::nullopt;
-  }
-  for (std::size_t i = digits; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') {
-      return std::nullopt;
-    }
-  }
   std::int64_t key = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), key);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
@@ -108,8 +100,8 @@ std::optional<std::int64_t> fingerprintFloorKey(const Value &corvoId) {
   return key;
 }
 
-// The first present section among Senion, CMX, virtual beacon and Beryl does not decide the windows:
-// each writes both, so the last one present does.
+// Every present Senion, CMX, virtual-beacon and Beryl section writes both windows, a missing key as
+// absent, so the last section present decides them.
 void copyWindows(const Value &section, Venue &venue) {
   venue.elmMovingMaxWindow = optionalDouble(member(&section, "elmMovingMaxWindow"));
   venue.elmStationaryMaxWindow = optionalDouble(member(&section, "elmStationaryMaxWindow"));
