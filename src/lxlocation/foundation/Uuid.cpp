@@ -1,20 +1,9 @@
 #include "lxlocation/foundation/Uuid.h"
 
+#include "lxlocation/foundation/Hex.h"
+
 namespace lxlocation {
 namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
 
 bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
@@ -33,7 +22,7 @@ std::optional<Uuid> Uuid::fromString(std::string_view text) {
       }
       continue;
     }
-    const int digit = hexDigit(text[i]);
+    const int digit = hexDigitValue(text[i]);
     if (digit < 0) {
       return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "lxlocation/testing/LoopbackServer.h"
 
+#include <condition_variable>
 #include <stdexcept>
 
 #include <arpa/inet.h>
@@ -15,6 +16,9 @@ struct LoopbackServer::Impl {
   mutable std::mutex mutex; // guards routes and requests
   std::map<std::pair<std::string, std::string>, Handler> routes;
   std::vector<Request> requests;
+  std::mutex heldMutex; // guards released
+  std::condition_variable heldWake;
+  bool released = false;
 
   void handle(const httplib::Request &in, httplib::Response &out) {
     Request request{in.method, in.path, {}, {}, in.body};
@@ -49,9 +53,14 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     throw std::runtime_error("cannot bind a loopback port");
   }
   thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+  // A stop before the loop runs would be lost and leave the loop running for ever.
+  while (!impl_->server.is_running()) {
+    std::this_thread::yield();
+  }
 }
 
 LoopbackServer::~LoopbackServer() {
+  release();
   impl_->server.stop();
   if (thread_.joinable()) {
     thread_.join();
@@ -61,6 +70,23 @@ LoopbackServer::~LoopbackServer() {
 void LoopbackServer::route(const std::string &method, const std::string &path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->routes[{method, path}] = std::move(handler);
+}
+
+void LoopbackServer::routeHeld(const std::string &method, const std::string &path, Response response) {
+  Impl *impl = impl_.get();
+  route(method, path, [impl, response](const Request &) {
+    std::unique_lock lock(impl->heldMutex);
+    impl->heldWake.wait(lock, [impl] { return impl->released; });
+    return response;
+  });
+}
+
+void LoopbackServer::release() {
+  {
+    std::lock_guard lock(impl_->heldMutex);
+    impl_->released = true;
+  }
+  impl_->heldWake.notify_all();
 }
 
 std::string LoopbackServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }

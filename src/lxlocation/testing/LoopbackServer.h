@@ -36,6 +36,9 @@ public:
   LoopbackServer &operator=(const LoopbackServer &) = delete;
 
   void route(const std::string &method, const std::string &path, Handler handler);
+  // A route that answers only once `release()` is called (or the server goes), for timeouts.
+  void routeHeld(const std::string &method, const std::string &path, Response response);
+  void release();
   // "http://127.0.0.1:<port>"
   std::string baseURL() const;
   int port() const { return port_; }

@@ -9,24 +9,13 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "lxlocation/foundation/Hex.h"
+
 namespace lxlocation::desktop {
 namespace {
 
 constexpr std::size_t kNonceBytes = 12;
 constexpr std::size_t kTagBytes = 16;
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
 
 struct CipherContext {
   EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
@@ -51,8 +40,8 @@ std::optional<LXError> AesGcmBundleDecryptor::decrypt(std::string_view sealed, s
   Key key;
   bool keyValid = keyHex.size() == 64;
   for (std::size_t i = 0; keyValid && i < key.bytes.size(); ++i) {
-    const int high = hexDigit(keyHex[2 * i]);
-    const int low = hexDigit(keyHex[2 * i + 1]);
+    const int high = hexDigitValue(keyHex[2 * i]);
+    const int low = hexDigitValue(keyHex[2 * i + 1]);
     keyValid = high >= 0 && low >= 0;
     key.bytes[i] = static_cast<unsigned char>(keyValid ? (high << 4) | low : 0);
   }

@@ -1,6 +1,5 @@
 #include "lxlocation/platform/desktop/CurlHttpClient.h"
 
-#include <condition_variable>
 #include <future>
 #include <mutex>
 
@@ -68,20 +67,9 @@ TEST_F(CurlHttpClientTest, StatusesAboveTwoHundredAreResponsesWithTheirCode) {
 }
 
 TEST_F(CurlHttpClientTest, ATimeoutIsAnErrorThatIsNoHttpStatus) {
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
-  server.route("GET", "/slow", [&](const LoopbackServer::Request &) {
-    std::unique_lock lock(mutex);
-    released.wait(lock, [&] { return release; });
-    return LoopbackServer::Response{200, "{}"};
-  });
+  server.routeHeld("GET", "/slow", LoopbackServer::Response{200, "{}"});
   const auto got = send({"GET", server.baseURL() + "/slow", {}, "", 5, 0.2});
-  {
-    std::lock_guard lock(mutex);
-    release = true;
-  }
-  released.notify_all();
+  server.release();
   ASSERT_TRUE(got.error);
   EXPECT_FALSE(got.response);
   EXPECT_EQ(got.error->domain, kLXURLErrorDomain);
