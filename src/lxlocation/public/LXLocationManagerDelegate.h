@@ -10,7 +10,7 @@ class LXIndoorLocation;
 class LXLocationManager;
 
 // What a location manager tells its delegate. Every operation is optional: the defaults do nothing.
-// Managers hold their delegate weakly (std::weak_ptr) and call it on the main queue.
+// Managers hold their delegate weakly (std::weak_ptr); an app's delegate is called on the main queue.
 class LXLocationManagerDelegate {
 public:
   virtual ~LXLocationManagerDelegate() = default;
