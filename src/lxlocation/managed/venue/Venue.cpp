@@ -9,11 +9,11 @@
 #include <limits>
 #include <system_error>
 
-#include <spdlog/spdlog.h>
-
+#include "lxlocation/core/LXLogger.h"
 #include "lxlocation/foundation/LXException.h"
 #include "lxlocation/managed/venue/VenueJson.h"
 #include "lxlocation/platform/Platform.h"
+#include "lxlocation/public/LXLocationService.h"
 #include "lxlocation/utility/DeviceType.h"
 #include "lxlocation/utility/LXLocationUtils.h"
 
@@ -29,12 +29,10 @@ using venue_json::optionalString;
 constexpr char kFileNotFound[] = "FileNotFoundException";
 constexpr char kInvalidDataFormat[] = "InvalidDataFormatException";
 
-// Log types as the SDK numbers them: 0 error, 1 warning, 3 debug. The text is made only when the level
-// is read, so a quiet logger costs nothing.
+// The text is made only when somebody reads the log, so a quiet logger costs nothing.
 template <class MakeText> void logVenue(int type, MakeText &&makeText) {
-  const auto level = type == 0 ? spdlog::level::err : type == 1 ? spdlog::level::warn : spdlog::level::debug;
-  if (spdlog::should_log(level)) {
-    spdlog::log(level, "{}", makeText());
+  if (LXLogger::isEnabled(type)) {
+    LXLOG(LXLocationService::serviceName(), type, makeText(), nullptr);
   }
 }
 

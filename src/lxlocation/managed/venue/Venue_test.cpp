@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "lxlocation/foundation/LXException.h"
+#include "lxlocation/testing/LogCapture.h"
 #include "lxlocation/testing/TemporaryDirectory.h"
 #include "lxlocation/testing/TestPlatform.h"
 
@@ -170,7 +171,10 @@ double coordinate(const Value &reference, const char *corner, const char *axis) 
 }
 
 TEST(Venue, XYMarkersReplaceCornersAndRecomputeEveryBottomLeft) {
+  const testing::LogCapture log;
   const Venue venue = unpackBundle(kBundles / "vble");
+  EXPECT_NE(log.all().find("Updating VBLE floor mapping: "), std::string::npos);
+  EXPECT_EQ(log.all().find("sdk-token-7002"), std::string::npos); // the SDK token is never logged
   const Value &references = venue.configVBLE_floorReferencesAndMapping;
   ASSERT_EQ(references.size(), 2u);
 
@@ -270,9 +274,13 @@ TEST(Venue, UnreadableBeaconFloorMapIsTreatedAsEmpty) {
     } else {
       bundle.remove("beaconFloorMap.json");
     }
+    const testing::LogCapture log;
     const Venue venue = unpackBundle(bundle.directory());
     EXPECT_TRUE(venue.configBeryl_active);
     EXPECT_FALSE(venue.configBeryl_beaconsFile.has_value());
+    // An empty list is no fault; a missing or broken file is reported.
+    EXPECT_EQ(log.all().find("Beacon floor map could not be read.") != std::string::npos,
+              contents != std::optional<std::string>("{\"data\": []}"));
   }
 }
 
