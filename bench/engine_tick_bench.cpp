@@ -76,21 +76,23 @@ void BM_EngineTickWalking(benchmark::State &state) {
   std::unique_ptr<wrentest::SyntheticWalk> walk;
   std::unique_ptr<Engine> engine;
   std::size_t next = 0;
+  // One tick: its inputs in time order, then cook and run at the tick's time.
+  const auto play = [&](const wrentest::Tick &tick) {
+    for (const wrentest::FeedEvent &feed : tick.feeds) {
+      clock.set(feed.time);
+      engine->algorithm->feedData(feed.type, feed.payload);
+    }
+    clock.set(tick.time);
+    engine->algorithm->cookAlgorithmInput();
+    engine->algorithm->runAlgorithm();
+  };
   const auto restart = [&] {
     clock.set(1.7e9);
     walk = std::make_unique<wrentest::SyntheticWalk>(venue, corridorWalk());
     engine = std::make_unique<Engine>(venue);
     // The first ticks stand still and seed the green dots; they are not timed.
-    next = 12;
-    for (std::size_t t = 0; t < next; ++t) {
-      const wrentest::Tick &tick = walk->ticks()[t];
-      for (const wrentest::FeedEvent &feed : tick.feeds) {
-        clock.set(feed.time);
-        engine->algorithm->feedData(feed.type, feed.payload);
-      }
-      clock.set(tick.time);
-      engine->algorithm->cookAlgorithmInput();
-      engine->algorithm->runAlgorithm();
+    for (next = 0; next < 12; ++next) {
+      play(walk->ticks()[next]);
     }
   };
   restart();
@@ -100,14 +102,7 @@ void BM_EngineTickWalking(benchmark::State &state) {
       restart();
       state.ResumeTiming();
     }
-    const wrentest::Tick &tick = walk->ticks()[next++];
-    for (const wrentest::FeedEvent &feed : tick.feeds) {
-      clock.set(feed.time);
-      engine->algorithm->feedData(feed.type, feed.payload);
-    }
-    clock.set(tick.time);
-    engine->algorithm->cookAlgorithmInput();
-    engine->algorithm->runAlgorithm();
+    play(walk->ticks()[next++]);
   }
   state.counters["greenDots"] = static_cast<double>(engine->algorithm->getGreenDots().size());
   helpers::setDiagnosticStream(previous);
