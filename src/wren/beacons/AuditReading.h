@@ -17,7 +17,7 @@ public:
   AuditReading();
   // The chirp's signal and identification; no floor, no spec.
   explicit AuditReading(const BeaconReading &reading);
-  // A registered beacon's chirp: the identification comes from the spec (null gives an empty one).
+  // A registered beacon's chirp: the identification comes from the BeaconSpec (null gives an empty one).
   AuditReading(float rssi, std::int64_t floorId, const BeaconSpec *spec, float accuracy,
                settings::BeaconProximityType proximity);
 

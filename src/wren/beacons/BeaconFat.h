@@ -28,7 +28,7 @@ public:
   void setAll(const BeaconHistory *history, double lastUpdatedTimestamp);
   std::unique_ptr<BeaconFat> clone() const { return std::make_unique<BeaconFat>(*this); }
 
-  // The spec location's confidence times the statistics' confidence factor.
+  // The BeaconSpec location's confidence times the statistics' confidence factor.
   void computeConfidence();
   // No spec, or no signal at all.
   bool isClear() const;
@@ -43,9 +43,9 @@ public:
   int getNumSamplesTotal() const { return stats_.numSamplesTotal; }
   const BeaconStats &getStats() const { return stats_; }
   BeaconSpec *getSpec() const { return spec_; }
-  // The spec's family; null without a spec or a family.
+  // The BeaconSpec's family; null without a BeaconSpec or a family.
   BeaconFamily *getBeaconFamily() const;
-  // Copies of the spec's values; empty ones (floor -1) without a spec.
+  // Copies of the BeaconSpec's values; empty ones (floor -1) without a spec.
   BeaconIdentification getIds() const;
   std::int64_t floorId() const;
   graph::IndoorLocation getLocation() const;

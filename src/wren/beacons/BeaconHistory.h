@@ -25,7 +25,7 @@ public:
   void enqueue(const BeaconReading &reading);
 
   BeaconStats getBeaconStats() const;
-  // The statistics' rules against the spec's family.
+  // The statistics' rules against the BeaconSpec's family.
   bool isHealthy() const;
   std::string unhealthyReason() const;
 

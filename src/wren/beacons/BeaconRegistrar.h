@@ -81,7 +81,7 @@ private:
   settings::Settings *settings_; // not owned
   std::unique_ptr<BeaconList> beaconList_;
   std::deque<std::unique_ptr<BeaconHistory>> histories_;
-  // Each history by the spec it belongs to, for storing a chirp without walking the histories.
+  // Each history by the BeaconSpec it belongs to, for storing a chirp without walking the histories.
   std::unordered_map<const BeaconSpec *, BeaconHistory *> historyOf_;
   double lastUpdatedTimestamp_ = 0;
   double maxSampleAge_;
