@@ -46,6 +46,7 @@
 #include "wren/beacons/WatchHit.h"
 #include "wren/compass/CompassData.h"
 #include "wren/compass/CompassSensorData.h"
+#include "wren/diagnostic/LogRecord.h"
 #include "wren/engine/Algorithm.h"
 #include "wren/engine/AlgorithmError.h"
 #include "wren/engine/AlgorithmListener.h"
