@@ -51,6 +51,21 @@ graph::IndoorLocation readLocation(std::string_view token) {
   return graph::IndoorLocation::parseFromLogString(token);
 }
 
+// Reads the next field of a line as a value record; a line without more fields leaves it as it is.
+template <class Record> void readField(std::string_view &cursor, Record &record) {
+  if (auto token = nextToken(cursor)) {
+    record = Record::parseFromLogString(*token);
+  }
+}
+
+// Feeds the engine a copy of the record: the engine may change what it is fed, the record stays as read.
+template <class Record> void feedCopy(Algorithm *engine, settings::DataFeedType feed, const Record &record) {
+  if (engine != nullptr) {
+    Record copy = record;
+    engine->feedData(feed, &copy);
+  }
+}
+
 } // namespace
 
 namespace detail {
@@ -210,15 +225,9 @@ void LogRecord4Algorithm::parseFromLogString(const std::string &remainder) {
   std::string_view cursor = remainder;
   parseHeader(cursor);
   iteration = lineIndex;
-  if (auto token = nextToken(cursor)) {
-    compassData = compass::CompassData::parseFromLogString(*token);
-  }
-  if (auto token = nextToken(cursor)) {
-    accelerometerData = accelerometer::AccelerometerData::parseFromLogString(*token);
-  }
-  if (auto token = nextToken(cursor)) {
-    gyroNotification = gyroscope::GyroNotification::parseFromLogString(*token);
-  }
+  readField(cursor, compassData);
+  readField(cursor, accelerometerData);
+  readField(cursor, gyroNotification);
   if (auto token = nextToken(cursor)) {
     orangeDot = readLocation(*token);
   }
@@ -355,10 +364,7 @@ std::string LogRecord4Compass::toStringLog() const {
 }
 
 void LogRecord4Compass::injectDataIntoAlgo(Algorithm *engine) const {
-  if (engine != nullptr) {
-    compass::CompassSensorData copy = compassData;
-    engine->feedData(settings::FeedWithCompassSensorData, &copy);
-  }
+  feedCopy(engine, settings::FeedWithCompassSensorData, compassData);
 }
 
 namespace {
@@ -402,10 +408,7 @@ std::string LogRecord4Accelerometer::toStringLog() const {
 }
 
 void LogRecord4Accelerometer::injectDataIntoAlgo(Algorithm *engine) const {
-  if (engine != nullptr) {
-    accelerometer::AccelerometerSensorData copy = accelerometerData;
-    engine->feedData(settings::FeedWithAccelerometerSensorData, &copy);
-  }
+  feedCopy(engine, settings::FeedWithAccelerometerSensorData, accelerometerData);
 }
 
 LogRecord4Gyroscope::LogRecord4Gyroscope() : LogRecord(LRT_Gyroscope) {}
@@ -426,10 +429,7 @@ std::unique_ptr<LogRecord> LogRecord4Gyroscope::clone() const {
 std::string LogRecord4Gyroscope::toStringLog() const { return xyzText(headerText(lineIndex), gyroscopeData); }
 
 void LogRecord4Gyroscope::injectDataIntoAlgo(Algorithm *engine) const {
-  if (engine != nullptr) {
-    gyroscope::GyroSensorData copy = gyroscopeData;
-    engine->feedData(settings::FeedWithGyroSensorData, &copy);
-  }
+  feedCopy(engine, settings::FeedWithGyroSensorData, gyroscopeData);
 }
 
 LogRecord4DeviceMotion::LogRecord4DeviceMotion() : LogRecord(LRT_DeviceMotion) {}
@@ -462,10 +462,7 @@ std::string LogRecord4DeviceMotion::toStringLog() const {
 }
 
 void LogRecord4DeviceMotion::injectDataIntoAlgo(Algorithm *engine) const {
-  if (engine != nullptr) {
-    heading::DeviceMotionSensorData copy = deviceMotionData;
-    engine->feedData(settings::FeedWithDeviceMotionData, &copy);
-  }
+  feedCopy(engine, settings::FeedWithDeviceMotionData, deviceMotionData);
 }
 
 // ---- CMX_, Mist, Bery, Zir_ --------------------------------------------------------------------
@@ -567,9 +564,7 @@ LogRecord4GPSRawEstimate::LogRecord4GPSRawEstimate(const std::string &remainder)
     : LogRecord(LRT_GPSRawEstimate) {
   std::string_view cursor = remainder;
   parseHeader(cursor);
-  if (auto token = nextToken(cursor)) {
-    gpsSensorData = GPSSensorData::parseFromLogString(*token);
-  }
+  readField(cursor, gpsSensorData);
 }
 
 LogRecord4GPSRawEstimate::LogRecord4GPSRawEstimate(int lineIndex, const GPSSensorData &data)
@@ -584,10 +579,7 @@ std::string LogRecord4GPSRawEstimate::toStringLog() const {
 }
 
 void LogRecord4GPSRawEstimate::injectDataIntoAlgo(Algorithm *engine) const {
-  if (engine != nullptr) {
-    GPSSensorData copy = gpsSensorData;
-    engine->feedData(settings::FeedWithGPS, &copy);
-  }
+  feedCopy(engine, settings::FeedWithGPS, gpsSensorData);
 }
 
 LogRecord4WiFiRawEstimate::LogRecord4WiFiRawEstimate() : LogRecord(LRT_WiFiRawEstimate) {}
@@ -596,9 +588,7 @@ LogRecord4WiFiRawEstimate::LogRecord4WiFiRawEstimate(const std::string &remainde
     : LogRecord(LRT_WiFiRawEstimate) {
   std::string_view cursor = remainder;
   parseHeader(cursor);
-  if (auto token = nextToken(cursor)) {
-    payload = WiFiSensorData::parseFromLogString(*token);
-  }
+  readField(cursor, payload);
 }
 
 LogRecord4WiFiRawEstimate::LogRecord4WiFiRawEstimate(int lineIndex, const WiFiSensorData &data)
@@ -613,10 +603,7 @@ std::string LogRecord4WiFiRawEstimate::toStringLog() const {
 }
 
 void LogRecord4WiFiRawEstimate::injectDataIntoAlgo(Algorithm *engine) const {
-  if (engine != nullptr) {
-    WiFiSensorData copy = payload;
-    engine->feedData(settings::FeedWithWiFi, &copy);
-  }
+  feedCopy(engine, settings::FeedWithWiFi, payload);
 }
 
 // ---- Top_ --------------------------------------------------------------------------------------
