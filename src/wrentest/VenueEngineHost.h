@@ -7,11 +7,11 @@
 
 #include "wren/beacons/FingerprintFloorData.h"
 #include "wren/engine/Algorithm.h"
-#include "wren/engine/AlgorithmListener.h"
 #include "wren/graph/Graph.h"
 #include "wren/graph/IndoorLocation.h"
 #include "wren/settings/Settings.h"
 #include "wren/venue/Parser.h"
+#include "wrentest/QuietListener.h"
 
 namespace algorithm {
 namespace diagnostic {
@@ -31,7 +31,7 @@ class SyntheticWalk;
 // beacons fed once, and the fingerprint reference of the first floor, then of each new floor the
 // blue dot reaches, fed from inside the blue-dot callback. These feeds are not logged. It keeps the
 // engine's blue dot after every cycle.
-class VenueEngineHost : public AlgorithmListener {
+class VenueEngineHost : public QuietListener {
 public:
   explicit VenueEngineHost(const SyntheticVenue &venue);
   ~VenueEngineHost();
@@ -48,18 +48,6 @@ public:
   const std::vector<graph::IndoorLocation> &cycles() const { return cycles_; }
 
   void onBluedotPositionUpdate(const graph::IndoorLocation &location) override;
-  void onCompassUpdate(double) override {}
-  void onDestinationNodeChanged(std::int64_t, double) override {}
-  void onSendError(const AlgorithmError &) override {}
-  void onBeaconCoverageAreaStateChange(settings::BeaconCoverageAreaStateType) override {}
-  void onRawEstimatePositionUpdate(const graph::IndoorLocation &) override {}
-  void onEstimatedEdgePositionsUpdate(const EstimatedEdgePositionList *) override {}
-  void onGreenDotPositionsUpdate(const graph::IndoorLocationList &) override {}
-  void onRedDotPositionsUpdate(const graph::IndoorLocationList &) override {}
-  void onColorDotPositionUpdate(const DebugDot &) override {}
-  void onStrayedTooFarFromRoute() override {}
-  void onSendLogString(const std::string &) override {}
-  void onFloorDiagInfo(std::int64_t, const beacons::BeaconList *, const graph::EdgeList *) override {}
 
 private:
   void feedFloor(std::int64_t floorId);

@@ -1,6 +1,5 @@
 #include "wren/diagnostic/LogFile.h"
 
-#include <ctime>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -8,6 +7,7 @@
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/TextHelpers.h"
+#include "wren/helpers/TimeText.h"
 
 namespace algorithm::diagnostic {
 
@@ -110,14 +110,7 @@ LogFile::LogFile(const std::string &filename, const std::string &contents) : Log
 }
 
 std::string LogFile::getFilename(double time) {
-  const auto seconds = static_cast<std::time_t>(time);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) {
-    return {};
-  }
-  char buffer[32];
-  const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%d_%H-%M-%S", &local);
-  return std::string(buffer, length);
+  return helpers::toString_LocalTime(time, "%Y-%m-%d_%H-%M-%S");
 }
 
 void LogFile::writeLogRecord(std::unique_ptr<LogRecord> record) {
