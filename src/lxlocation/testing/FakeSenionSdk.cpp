@@ -86,9 +86,22 @@ std::shared_ptr<SSIPositioningApi> FakeSenionSdk::positioning() {
   return shared_from_this();
 }
 
-void FakeSenionSdk::start() { record("start"); }
+void FakeSenionSdk::start() {
+  record("start");
+  std::lock_guard lock(mutex_);
+  started_ = true;
+}
 
-void FakeSenionSdk::stop() { record("stop"); }
+void FakeSenionSdk::stop() {
+  record("stop");
+  std::lock_guard lock(mutex_);
+  started_ = false;
+}
+
+bool FakeSenionSdk::isStarted() const {
+  std::lock_guard lock(mutex_);
+  return started_;
+}
 
 void FakeSenionSdk::addDelegate(std::weak_ptr<SSIPositioningDelegate> delegate) {
   record("addDelegate:");

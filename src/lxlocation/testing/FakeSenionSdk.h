@@ -26,6 +26,8 @@ public:
   static void uninstall();
 
   std::vector<std::string> calls() const;
+  // Between a "start" and a "stop".
+  bool isStarted() const;
   void deliverLocation(const SSILocation &location);
   void deliverAvailability(std::int64_t availability);
   void failWithCode(std::int64_t code);
@@ -48,6 +50,7 @@ private:
 
   mutable std::mutex mutex_; // guards the fields below
   std::vector<std::string> calls_;
+  bool started_ = false;
   std::vector<std::weak_ptr<SSIStepInsideSdkStatusDelegate>> statusDelegates_;
   std::vector<std::weak_ptr<SSIPositioningDelegate>> positioningDelegates_;
 };
