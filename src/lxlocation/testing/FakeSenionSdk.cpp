@@ -7,11 +7,14 @@ namespace lxlocation::testing {
 std::shared_ptr<FakeSenionSdk> FakeSenionSdk::install() {
   auto sdk = std::make_shared<FakeSenionSdk>();
   ProviderRegistry::shared().registerFactory<SSIStepInsideSdkManagerClass>(
-      kSSIStepInsideSdkManagerClassName, [sdk]() -> std::shared_ptr<SSIStepInsideSdkManagerClass> { return sdk; });
+      kSSIStepInsideSdkManagerClassName,
+      [sdk]() -> std::shared_ptr<SSIStepInsideSdkManagerClass> { return sdk; });
   return sdk;
 }
 
-void FakeSenionSdk::uninstall() { ProviderRegistry::shared().unregisterFactory(kSSIStepInsideSdkManagerClassName); }
+void FakeSenionSdk::uninstall() {
+  ProviderRegistry::shared().unregisterFactory(kSSIStepInsideSdkManagerClassName);
+}
 
 void FakeSenionSdk::record(std::string call) {
   std::lock_guard lock(mutex_);

@@ -36,10 +36,12 @@ std::vector<std::shared_ptr<LXIndoorLocation>> FakeVirtualBeaconLocationManager:
   return synced_;
 }
 
-std::shared_ptr<FakeVirtualBeaconProviderClass> FakeVirtualBeaconProviderClass::install(const std::string &className) {
+std::shared_ptr<FakeVirtualBeaconProviderClass>
+FakeVirtualBeaconProviderClass::install(const std::string &className) {
   auto providerClass = std::make_shared<FakeVirtualBeaconProviderClass>();
   ProviderRegistry::shared().registerFactory<LXVBLocationManagerProviderClass>(
-      className, [providerClass]() -> std::shared_ptr<LXVBLocationManagerProviderClass> { return providerClass; });
+      className,
+      [providerClass]() -> std::shared_ptr<LXVBLocationManagerProviderClass> { return providerClass; });
   return providerClass;
 }
 
@@ -51,9 +53,8 @@ std::shared_ptr<LXVBLocationManagerProvider> FakeVirtualBeaconProviderClass::sha
   return lastProvider();
 }
 
-void FakeVirtualBeaconProviderClass::createVBLocationManagerProviderWithSDKToken(const std::string &sdkToken,
-                                                                                 const Value &floorConfigurations,
-                                                                                 Completion onComplete) {
+void FakeVirtualBeaconProviderClass::createVBLocationManagerProviderWithSDKToken(
+    const std::string &sdkToken, const Value &floorConfigurations, Completion onComplete) {
   std::optional<LXError> failure;
   std::shared_ptr<FakeVirtualBeaconLocationManager> provider;
   {

@@ -40,7 +40,8 @@ public:
   static void uninstall(const std::string &className);
 
   std::shared_ptr<LXVBLocationManagerProvider> sharedInstance() override;
-  void createVBLocationManagerProviderWithSDKToken(const std::string &sdkToken, const Value &floorConfigurations,
+  void createVBLocationManagerProviderWithSDKToken(const std::string &sdkToken,
+                                                   const Value &floorConfigurations,
                                                    Completion onComplete) override;
 
   void failWith(LXError error);

@@ -25,7 +25,8 @@ public:
     RunLoop *loop = nullptr;
   };
 
-  void locationManager(LXLocationManager &manager, const std::shared_ptr<LXIndoorLocation> &location) override {
+  void locationManager(LXLocationManager &manager,
+                       const std::shared_ptr<LXIndoorLocation> &location) override {
     keep({&manager, location, std::nullopt, std::this_thread::get_id(), RunLoop::current()});
   }
   void locationManager(LXLocationManager &manager, const LXError &error) override {

@@ -48,19 +48,22 @@ bool LXMSELocationManager::locationServicesAvailable() const {
 
 void LXMSELocationManager::startUpdatingLocation() {
   std::uint64_t chain;
+  const auto zeph = LXZEPH::sharedInstance();
   {
     std::lock_guard lock(mutex_);
     if (chain_ != 0) {
       return;
     }
     chain = chain_ = ++chains_;
+    zeph_ = zeph;
   }
-  LXZEPH::sharedInstance()->managerStarted();
+  zeph->managerStarted();
   attemptToGetLocation(chain);
 }
 
 void LXMSELocationManager::stopUpdatingLocation() {
   std::shared_ptr<RunLoopTimer> pending;
+  std::shared_ptr<LXZEPH> zeph;
   {
     std::lock_guard lock(mutex_);
     if (chain_ == 0) {
@@ -68,11 +71,12 @@ void LXMSELocationManager::stopUpdatingLocation() {
     }
     chain_ = 0;
     pending = std::move(nextPoll_);
+    zeph = std::move(zeph_);
   }
   if (pending) {
     pending->invalidate();
   }
-  LXZEPH::sharedInstance()->managerStopped();
+  zeph->managerStopped();
 }
 
 bool LXMSELocationManager::isCurrentChain(std::uint64_t chain) const {

@@ -14,6 +14,8 @@
 
 namespace lxlocation {
 
+class LXZEPH;
+
 // The Cisco CMX provider: polls the vendor's location service for the position CMX computes for this
 // device, known by the hashed MAC address its ZEPH registration (LXZEPH) stored, and maps the CMX floor
 // to the venue's. Without a stored address every poll reports error 400 and asks for a registration;
@@ -59,6 +61,7 @@ private:
   std::uint64_t chain_ = 0;  // the running chain's number; 0 while stopped
   std::uint64_t chains_ = 0; // chains started so far
   std::shared_ptr<RunLoopTimer> nextPoll_;
+  std::shared_ptr<LXZEPH> zeph_; // the registration told of the running chain
 };
 
 } // namespace lxlocation

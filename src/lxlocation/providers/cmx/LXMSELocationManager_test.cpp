@@ -67,11 +67,14 @@ protected:
   }
 
   // The registration answers these, in turn (the last one stays).
-  void registrationAnswers(std::vector<LoopbackServer::Response> answers) { answer("POST", "/v1.1/client", answers); }
+  void registrationAnswers(std::vector<LoopbackServer::Response> answers) {
+    answer("POST", "/v1.1/client", answers);
+  }
   void coordinatesAnswers(std::vector<LoopbackServer::Response> answers) {
     answer("GET", "/v1.1/coordinates", answers);
   }
-  void answer(const std::string &method, const std::string &path, std::vector<LoopbackServer::Response> answers) {
+  void answer(const std::string &method, const std::string &path,
+              std::vector<LoopbackServer::Response> answers) {
     auto count = std::make_shared<std::atomic<std::size_t>>(0);
     server.route(method, path, [answers, count](const LoopbackServer::Request &) {
       const std::size_t index = (*count)++;
@@ -174,8 +177,8 @@ TEST_F(LXMSELocationManagerTest, RepliesWithAndWithoutALocationOrAValidCoordinat
     std::int64_t floor;
   };
   const std::vector<Case> cases = {
-      {R"({"location":{"latitude":1.5,"longitude":2.5,"horizontalAccuracy":12.5},"floorId":3})", true, 1.5, 2.5,
-       12.5, 105},
+      {R"({"location":{"latitude":1.5,"longitude":2.5,"horizontalAccuracy":12.5},"floorId":3})", true, 1.5,
+       2.5, 12.5, 105},
       {R"({"location":{"latitude":1.5,"longitude":2.5},"floorId":4})", true, 1.5, 2.5, 9.0, 4},
       {R"({"location":{"latitude":1.5,"longitude":2.5,"horizontalAccuracy":3}})", true, 1.5, 2.5, 3.0, 0},
       {R"({"floorId":3})", false, 0, 0, 0, 0},

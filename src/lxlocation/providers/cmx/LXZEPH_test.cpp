@@ -77,8 +77,8 @@ protected:
 };
 
 TEST_F(LXZEPHTest, AReplyWithoutAnAddressStoresNothingAndKeepsTheStoredOne) {
-  registrationAnswers(
-      {R"({"data":{}})", R"({"data":{"hashedMACAddress":7}})", R"({"data":{"hashedMACAddress":"new-address"}})"});
+  registrationAnswers({R"({"data":{}})", R"({"data":{"hashedMACAddress":7}})",
+                       R"({"data":{"hashedMACAddress":"new-address"}})"});
   EXPECT_FALSE(registerOnce());
   EXPECT_FALSE(LXZEPH::storedHashedMACAddress());
   storeAddress("old-address");

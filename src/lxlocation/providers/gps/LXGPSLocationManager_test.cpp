@@ -18,7 +18,8 @@ protected:
   }
 
   testing::TestPlatform platform;
-  std::shared_ptr<LXGPSLocationManager> manager = LXGPSLocationManager::initWithCLLocationManager(platform.location);
+  std::shared_ptr<LXGPSLocationManager> manager =
+      LXGPSLocationManager::initWithCLLocationManager(platform.location);
   std::shared_ptr<testing::RecordingLocationManagerDelegate> delegate =
       std::make_shared<testing::RecordingLocationManagerDelegate>();
 };

@@ -16,14 +16,15 @@ TEST(LXMockLocationManagerConfigurationTest, UnpacksAUsableListOrNothing) {
     double defaultInterval;
   };
   const std::vector<Case> cases = {
-      {R"({"name":"walk","locations":[{"latitude":1,"longitude":2}],"repeats":true,"updateInterval":0.5})", true,
-       1, true, 0.5},
+      {R"({"name":"walk","locations":[{"latitude":1,"longitude":2}],"repeats":true,"updateInterval":0.5})",
+       true, 1, true, 0.5},
       {R"({"locations":[{"latitude":1,"longitude":2},{"latitude":3,"longitude":4}]})", true, 2, false, 2.0},
       {R"({"locations":[{"latitude":1,"longitude":2}],"updateInterval":0})", true, 1, false, 2.0},
       {R"({"locations":[{"latitude":1,"longitude":2}],"updateInterval":-1})", true, 1, false, 2.0},
       {R"({"locations":[{"latitude":1,"longitude":2}],"repeats":"YES"})", true, 1, true, 2.0},
       // Steps that do not unpack are skipped.
-      {R"({"locations":[{"latitude":95,"longitude":2},{"latitude":1,"longitude":2},7]})", true, 1, false, 2.0},
+      {R"({"locations":[{"latitude":95,"longitude":2},{"latitude":1,"longitude":2},7]})", true, 1, false,
+       2.0},
       {R"({"locations":[]})", false, 0, false, 0},
       {R"({"locations":{"latitude":1,"longitude":2}})", false, 0, false, 0},
       {R"({"repeats":true})", false, 0, false, 0},
@@ -42,8 +43,8 @@ TEST(LXMockLocationManagerConfigurationTest, UnpacksAUsableListOrNothing) {
     EXPECT_EQ(configuration->repeats(), c.repeats);
     EXPECT_EQ(configuration->defaultUpdateInterval(), c.defaultInterval);
   }
-  const auto named = LXMockLocationManagerConfiguration::unpack(
-      Value::parse(R"({"name":"walk","description":"lobby loop","locations":[{"latitude":1,"longitude":2}]})"));
+  const auto named = LXMockLocationManagerConfiguration::unpack(Value::parse(
+      R"({"name":"walk","description":"lobby loop","locations":[{"latitude":1,"longitude":2}]})"));
   EXPECT_EQ(named->name(), "walk");
   EXPECT_EQ(named->configurationDescription(), "lobby loop");
 }
@@ -57,7 +58,8 @@ TEST(LXMockLocationStepTest, UnpacksTheCoordinateFloorAccuracyAndPause) {
     double interval;
   };
   const std::vector<Case> cases = {
-      {R"({"latitude":1,"longitude":2,"floorID":3,"horizontalAccuracy":4.5,"updateInterval":3})", true, 3, 4.5, 3},
+      {R"({"latitude":1,"longitude":2,"floorID":3,"horizontalAccuracy":4.5,"updateInterval":3})", true, 3,
+       4.5, 3},
       {R"({"latitude":1,"longitude":2})", true, kNoFloor, 0, 0},
       {R"({"latitude":1,"longitude":2,"updateInterval":"3"})", true, kNoFloor, 0, 0},
       {R"({"latitude":"1.5","longitude":"2"})", true, kNoFloor, 0, 0},

@@ -58,7 +58,8 @@ TEST_F(LXMockLocationManagerTest, RepeatsFromTheFirstStepWithoutEnd) {
   auto manager = make(kTwoStepsRepeating);
   manager->startUpdatingLocation();
   platform.time.advance(5.0);
-  EXPECT_EQ(played(), (std::vector<std::pair<double, double>>{{1, 0}, {2, 0.5}, {1, 2.5}, {2, 3.0}, {1, 5.0}}));
+  EXPECT_EQ(played(),
+            (std::vector<std::pair<double, double>>{{1, 0}, {2, 0.5}, {1, 2.5}, {2, 3.0}, {1, 5.0}}));
 }
 
 TEST_F(LXMockLocationManagerTest, AStopKeepsThePlaceAndAStartGoesOnWithTheNextStep) {
@@ -70,8 +71,8 @@ TEST_F(LXMockLocationManagerTest, AStopKeepsThePlaceAndAStartGoesOnWithTheNextSt
   manager->startUpdatingLocation();
   manager->startUpdatingLocation(); // a second start plays the step after, and still one chain
   platform.time.advance(3.0);
-  EXPECT_EQ(played(),
-            (std::vector<std::pair<double, double>>{{1, 0}, {2, 10}, {1, 10}, {2, 10.5}, {1, 12.5}, {2, 13}}));
+  EXPECT_EQ(played(), (std::vector<std::pair<double, double>>{
+                          {1, 0}, {2, 10}, {1, 10}, {2, 10.5}, {1, 12.5}, {2, 13}}));
 }
 
 TEST_F(LXMockLocationManagerTest, WithoutAConfigurationNothingIsPlayed) {

@@ -43,9 +43,10 @@ TEST_F(LXSLLocationManagerTest, WithoutTheSdkItReportsNoServiceAndDoesNothing) {
 TEST_F(LXSLLocationManagerTest, SetsTheSdkUpInOrderAndStartsAndStopsIt) {
   const auto sdk = FakeSenionSdk::install();
   auto manager = make();
-  EXPECT_EQ(sdk->calls(), (std::vector<std::string>{"managerWithConfig:", "withApiKey:customer-id",
-                                                    "withMapKey:map-key", "loadSdk", "attachHighPerformanceMode",
-                                                    "addStatusDelegate:", "positioning", "addDelegate:"}));
+  EXPECT_EQ(sdk->calls(),
+            (std::vector<std::string>{"managerWithConfig:", "withApiKey:customer-id", "withMapKey:map-key",
+                                      "loadSdk", "attachHighPerformanceMode",
+                                      "addStatusDelegate:", "positioning", "addDelegate:"}));
   EXPECT_TRUE(manager->locationServicesAvailable());
   manager->startUpdatingLocation();
   manager->stopUpdatingLocation();
@@ -62,11 +63,8 @@ TEST_F(LXSLLocationManagerTest, MapsTheSenionFloorAndPostsItsOwnFloorText) {
     std::int64_t floor;
   };
   const std::vector<Case> cases = {
-      {"2", Value{{"2", 7}}, 7},
-      {"2", Value::object(), kNoFloor},
-      {"2", Value(), kNoFloor},
-      {"", Value{{"2", 7}}, kNoFloor},
-      {"", Value{{"0", 5}}, 5},
+      {"2", Value{{"2", 7}}, 7},       {"2", Value::object(), kNoFloor}, {"2", Value(), kNoFloor},
+      {"", Value{{"2", 7}}, kNoFloor}, {"", Value{{"0", 5}}, 5},
   };
   const auto sdk = FakeSenionSdk::install();
   auto manager = make();
@@ -88,7 +86,8 @@ TEST_F(LXSLLocationManagerTest, MapsTheSenionFloorAndPostsItsOwnFloorText) {
     EXPECT_EQ(locations[0]->coordinate(), (CLLocationCoordinate2D{1.5, 2.5}));
     EXPECT_EQ(locations[0]->horizontalAccuracy(), 4.0);
     EXPECT_EQ(secondsSince1970(locations[0]->timestamp()), platform.time.now());
-    EXPECT_EQ(posted, *c.floorText == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.floorText});
+    EXPECT_EQ(posted,
+              *c.floorText == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.floorText});
   }
   NotificationCenter::defaultCenter().removeObserver(token);
 }
@@ -119,8 +118,8 @@ TEST_F(LXSLLocationManagerTest, SdkFailuresBecomeTheLibrarysErrors) {
     const char *message;
   };
   const std::vector<Case> cases = {
-      {0, 401, kLXLocationErrorUnauthorized},      {3, 401, kLXLocationErrorUnauthorized},
-      {4, 401, kLXLocationErrorUnauthorized},      {2, 503, kLXLocationErrorServiceUnavailable},
+      {0, 401, kLXLocationErrorUnauthorized},     {3, 401, kLXLocationErrorUnauthorized},
+      {4, 401, kLXLocationErrorUnauthorized},     {2, 503, kLXLocationErrorServiceUnavailable},
       {9, 0, kLXLocationErrorServiceUnavailable},
   };
   const auto sdk = FakeSenionSdk::install();

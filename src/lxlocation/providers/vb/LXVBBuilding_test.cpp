@@ -5,7 +5,9 @@
 namespace lxlocation {
 namespace {
 
-Value corner(double latitude, double longitude) { return Value{{"latitude", latitude}, {"longitude", longitude}}; }
+Value corner(double latitude, double longitude) {
+  return Value{{"latitude", latitude}, {"longitude", longitude}};
+}
 
 TEST(LXVBBuildingTest, AnswersTheCornersOfEachFloorByItsCorvoIdentifier) {
   const Value configurations = Value::array({
