@@ -29,9 +29,13 @@ void checkShape(const std::string &text, DocumentShape shape, const std::filesys
     }
     return;
   }
-  const auto data = document.IsObject() ? document.FindMember("data") : document.MemberEnd();
-  if (!document.IsObject() || data == document.MemberEnd() || !data->value.IsArray()) {
-    throw std::runtime_error(path.string() + ": expected a JSON object with a \"data\" array");
+  const std::string expected = path.string() + ": expected a JSON object with a \"data\" array";
+  if (!document.IsObject()) {
+    throw std::runtime_error(expected);
+  }
+  const auto data = document.FindMember("data");
+  if (data == document.MemberEnd() || !data->value.IsArray()) {
+    throw std::runtime_error(expected);
   }
 }
 
