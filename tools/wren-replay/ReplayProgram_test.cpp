@@ -164,6 +164,8 @@ TEST_F(ReplayProgramTest, BadInputIsRefusedWithAMessageAndNoCsv) {
        "wren-replay: unknown provider name \"Nope\"\nusage:"},
       {defaultArguments() + " --speed 2", 2, "wren-replay: unknown option \"--speed\"\nusage:"},
       {"--venue " + kVenue.string(), 2, "wren-replay: option --log is missing\nusage:"},
+      {defaultArguments() + " --out " + scratch.path().string() + "/none/dots.csv", 1,
+       "wren-replay: cannot write " + scratch.path().string() + "/none/dots.csv"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -172,6 +174,15 @@ TEST_F(ReplayProgramTest, BadInputIsRefusedWithAMessageAndNoCsv) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
+}
+
+TEST_F(ReplayProgramTest, LogWithoutCyclesGivesTheHeaderAlone) {
+  // The header and the first input records, before the first snapshot.
+  const std::string inputsOnly =
+      editedLog([](const std::string &text) { return text.substr(0, text.find("Algo:")); });
+  const ProgramRun result = run("--venue " + kVenue.string() + " --log " + inputsOnly);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, std::string(kBlueDotCsvHeader) + "\n");
 }
 
 TEST_F(ReplayProgramTest, RealTimeReplayPlaysAtTheRecordingsPace) {
