@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -30,27 +30,24 @@ struct ProgramRun {
   std::string err;
 };
 
+// The pieces between separators, empty ones included.
+std::vector<std::string> splitText(const std::string &text, char separator) {
+  std::vector<std::string> pieces;
+  for (const auto piece : std::views::split(text, separator)) {
+    pieces.emplace_back(piece.begin(), piece.end());
+  }
+  return pieces;
+}
+
 std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
+  std::vector<std::string> lines = splitText(text, '\n');
+  if (!lines.empty() && lines.back().empty()) {
+    lines.pop_back(); // after the last line feed
   }
   return lines;
 }
 
-std::vector<std::string> fieldsOf(const std::string &line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = line.find(',', start);
-    fields.push_back(line.substr(start, comma - start));
-    if (comma == std::string::npos) {
-      return fields;
-    }
-    start = comma + 1;
-  }
-}
+std::vector<std::string> fieldsOf(const std::string &line) { return splitText(line, ','); }
 
 class ReplayProgramTest : public ::testing::Test {
 protected:
