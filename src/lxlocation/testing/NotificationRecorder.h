@@ -12,7 +12,8 @@ class NotificationRecorder {
 public:
   explicit NotificationRecorder(std::string name)
       : token_(NotificationCenter::defaultCenter().addObserver(
-            std::move(name), nullptr, [this](const Notification &notification) { received.push_back(notification); })) {}
+            std::move(name), nullptr,
+            [this](const Notification &notification) { received.push_back(notification); })) {}
   ~NotificationRecorder() { NotificationCenter::defaultCenter().removeObserver(token_); }
   NotificationRecorder(const NotificationRecorder &) = delete;
   NotificationRecorder &operator=(const NotificationRecorder &) = delete;

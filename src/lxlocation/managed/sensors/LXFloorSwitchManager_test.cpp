@@ -154,9 +154,10 @@ TEST_F(LXFloorSwitchManagerTest, TheMessagesSayWhyAFixIsDiscarded) {
   EXPECT_NE(log.all().find("No significant pressure difference detected, floor switch not allowed. Pressure "
                            "amplitude: 0 stablePressureMaxAmplitude: 0.008"),
             std::string::npos);
-  EXPECT_NE(log.all().find("Location being discarded due to no significant barometric pressure (altitude) "
-                           "changes detected. Feature active due to stabilizeFloorSwitching being set to YES."),
-            std::string::npos);
+  EXPECT_NE(
+      log.all().find("Location being discarded due to no significant barometric pressure (altitude) "
+                     "changes detected. Feature active due to stabilizeFloorSwitching being set to YES."),
+      std::string::npos);
   pressures({101.4});
   floors({2, 2, 2, 1});
   decide(1);

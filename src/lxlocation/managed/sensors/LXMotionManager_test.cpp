@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lxlocation/testing/NotificationRecorder.h"
 #include "lxlocation/public/LXLocationConstants.h"
+#include "lxlocation/testing/NotificationRecorder.h"
 #include "lxlocation/testing/TestPlatform.h"
 
 namespace lxlocation {
