@@ -31,37 +31,14 @@ std::shared_ptr<LXLocationDataManager> LXLocationDataManager::sharedManager() {
 }
 
 std::shared_ptr<LXLocationDataManager> LXLocationDataManager::create(std::shared_ptr<Platform> platform) {
-  std::shared_ptr<LXLocationDataManager> manager(new LXLocationDataManager(std::move(platform)));
-  manager->observeAppState();
-  return manager;
+  return std::shared_ptr<LXLocationDataManager>(new LXLocationDataManager(std::move(platform)));
 }
 
 LXLocationDataManager::LXLocationDataManager(std::shared_ptr<Platform> platform)
     : platform_(std::move(platform)),
-      shouldCollectData_(platform_->lifecycle->applicationState() == UIApplicationState::Active) {}
-
-void LXLocationDataManager::observeAppState() {
-  const std::weak_ptr<LXLocationDataManager> weak = weak_from_this();
-  const auto pause = [weak](const Notification &) {
-    if (const auto self = weak.lock()) {
-      self->shouldCollectData_ = false;
-    }
-  };
-  appNotificationObserver_.setAppWillResignActiveHandler(pause);
-  appNotificationObserver_.setAppDidEnterBackgroundHandler(pause);
-  appNotificationObserver_.setAppDidBecomeActiveHandler([weak](const Notification &) {
-    const auto self = weak.lock();
-    if (!self) {
-      return;
-    }
-    self->platform_->mainLoop->postAfter(self->gracePeriod_, [weak] {
-      if (const auto later = weak.lock()) {
-        later->shouldCollectData_ =
-            later->platform_->lifecycle->applicationState() == UIApplicationState::Active;
-      }
-    });
-  });
-}
+      gate_(LXDataCollectionGate::create(platform_->mainLoop, platform_->lifecycle,
+                                         platform_->lifecycle->applicationState() ==
+                                             UIApplicationState::Active)) {}
 
 std::string LXLocationDataManager::regionIdentifier(const Uuid &proximityUUID) {
   return std::string(kLXReverseDNSPrefix) + "wren." + proximityUUID.UUIDString();
@@ -150,7 +127,7 @@ void LXLocationDataManager::applyAuthorization(CLAuthorizationStatus status) {
 
 void LXLocationDataManager::didRangeBeacons(LocationService &, const std::vector<CLBeacon> &beacons,
                                             const CLBeaconRegion &region) {
-  if (!shouldCollectData_.load()) {
+  if (!gate_->isOpen()) {
     return;
   }
   const bool ours = std::any_of(beaconRegions_.begin(), beaconRegions_.end(), [&](const CLBeaconRegion &own) {
@@ -165,7 +142,7 @@ void LXLocationDataManager::didRangeBeacons(LocationService &, const std::vector
 }
 
 void LXLocationDataManager::didUpdateHeading(LocationService &, const CLHeading &heading) {
-  if (!shouldCollectData_.load()) {
+  if (!gate_->isOpen()) {
     return;
   }
   if (const auto delegate = headingDelegate_.lock()) {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lxlocation/foundation/Uuid.h"
 #include "lxlocation/managed/beacons/LXLocationDataManagerDelegates.h"
-#include "lxlocation/managed/sensors/AppNotificationObserver.h"
+#include "lxlocation/managed/sensors/LXDataCollectionGate.h"
 #include "lxlocation/platform/Platform.h"
 
 namespace lxlocation {
@@ -51,9 +50,9 @@ public:
   const std::vector<CLBeaconRegion> &beaconRegions() const { return beaconRegions_; }
   bool isUpdatingHeading() const { return isUpdatingHeading_; }
   bool isRangingBeacons() const { return isRangingBeacons_; }
-  bool shouldCollectData() const { return shouldCollectData_.load(); }
-  double gracePeriod() const { return gracePeriod_; }
-  void setGracePeriod(double seconds) { gracePeriod_ = seconds; }
+  bool shouldCollectData() const { return gate_->isOpen(); }
+  double gracePeriod() const { return gate_->gracePeriod(); }
+  void setGracePeriod(double seconds) { gate_->setGracePeriod(seconds); }
 
   void didChangeAuthorizationStatus(LocationService &service, CLAuthorizationStatus status) override;
   void didRangeBeacons(LocationService &service, const std::vector<CLBeacon> &beacons,
@@ -65,7 +64,6 @@ public:
 
 private:
   explicit LXLocationDataManager(std::shared_ptr<Platform> platform);
-  void observeAppState();
   void applyAuthorization(CLAuthorizationStatus status);
 
   std::shared_ptr<Platform> platform_;
@@ -76,10 +74,8 @@ private:
   std::vector<CLBeaconRegion> beaconRegions_;
   bool isUpdatingHeading_ = false;
   bool isRangingBeacons_ = false;
-  AppNotificationObserver appNotificationObserver_;
-  double gracePeriod_ = 1.0;
-  // Atomic so that a host may read it from any thread.
-  std::atomic<bool> shouldCollectData_;
+  // Starts open only when the app is active.
+  std::shared_ptr<LXDataCollectionGate> gate_;
 };
 
 } // namespace lxlocation

@@ -19,36 +19,12 @@ std::shared_ptr<LXMotionManager> LXMotionManager::sharedManager() {
 }
 
 std::shared_ptr<LXMotionManager> LXMotionManager::create(std::shared_ptr<Platform> platform) {
-  std::shared_ptr<LXMotionManager> manager(new LXMotionManager(std::move(platform)));
-  manager->observeAppState();
-  return manager;
+  return std::shared_ptr<LXMotionManager>(new LXMotionManager(std::move(platform)));
 }
 
 LXMotionManager::LXMotionManager(std::shared_ptr<Platform> platform)
-    : platform_(std::move(platform)), operationQueue_(platform_->makeQueue("DeviceMotion", 1)) {}
-
-void LXMotionManager::observeAppState() {
-  const std::weak_ptr<LXMotionManager> weak = weak_from_this();
-  const auto pause = [weak](const Notification &) {
-    if (const auto self = weak.lock()) {
-      self->shouldCollectData_ = false;
-    }
-  };
-  appNotificationObserver_.setAppDidEnterBackgroundHandler(pause);
-  appNotificationObserver_.setAppWillResignActiveHandler(pause);
-  appNotificationObserver_.setAppDidBecomeActiveHandler([weak](const Notification &) {
-    const auto self = weak.lock();
-    if (!self) {
-      return;
-    }
-    self->platform_->mainLoop->postAfter(self->gracePeriod_, [weak] {
-      if (const auto later = weak.lock()) {
-        later->shouldCollectData_ =
-            later->platform_->lifecycle->applicationState() == UIApplicationState::Active;
-      }
-    });
-  });
-}
+    : platform_(std::move(platform)), operationQueue_(platform_->makeQueue("DeviceMotion", 1)),
+      gate_(LXDataCollectionGate::create(platform_->mainLoop, platform_->lifecycle, true)) {}
 
 void LXMotionManager::startWithGyroscopeUpdateInterval(double /*interval*/) {
   if (running_) {
@@ -75,7 +51,7 @@ void LXMotionManager::stop() {
 }
 
 void LXMotionManager::relay(const std::optional<CMDeviceMotion> &sample) {
-  if (!shouldCollectData_.load()) {
+  if (!gate_->isOpen()) {
     return;
   }
   platform_->mainLoop->post([self = shared_from_this(), sample] {

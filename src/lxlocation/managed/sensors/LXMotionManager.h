@@ -1,9 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 
-#include "lxlocation/managed/sensors/AppNotificationObserver.h"
+#include "lxlocation/managed/sensors/LXDataCollectionGate.h"
 #include "lxlocation/platform/Platform.h"
 
 namespace lxlocation {
@@ -23,24 +22,21 @@ public:
   void stop();
   bool isRunning() const { return running_; }
 
-  bool shouldCollectData() const { return shouldCollectData_.load(); }
-  double gracePeriod() const { return gracePeriod_; }
-  void setGracePeriod(double seconds) { gracePeriod_ = seconds; }
+  bool shouldCollectData() const { return gate_->isOpen(); }
+  double gracePeriod() const { return gate_->gracePeriod(); }
+  void setGracePeriod(double seconds) { gate_->setGracePeriod(seconds); }
 
   LXMotionManager(const LXMotionManager &) = delete;
   LXMotionManager &operator=(const LXMotionManager &) = delete;
 
 private:
   explicit LXMotionManager(std::shared_ptr<Platform> platform);
-  void observeAppState();
   void relay(const std::optional<CMDeviceMotion> &sample);
 
   std::shared_ptr<Platform> platform_;
   std::shared_ptr<Executor> operationQueue_;
-  AppNotificationObserver appNotificationObserver_;
-  // Read on the motion queue, written on the main queue.
-  std::atomic<bool> shouldCollectData_{true};
-  double gracePeriod_ = 1.0;
+  // Read on the motion queue, moved on the main queue.
+  std::shared_ptr<LXDataCollectionGate> gate_;
   bool running_ = false;
 };
 
