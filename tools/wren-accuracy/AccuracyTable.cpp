@@ -91,7 +91,9 @@ std::string formatTable(const std::vector<WalkMetrics> &walks, const WalkMetrics
   for (const WalkMetrics &walk : walks) {
     writeRow(out, walk, nameWidth);
   }
-  writeRow(out, pooled, nameWidth);
+  if (walks.size() > 1) {
+    writeRow(out, pooled, nameWidth);
+  }
   return out.str();
 }
 

@@ -28,7 +28,8 @@ struct AimResult {
 
 std::vector<AimResult> checkAims(const WalkMetrics &pooled, const Aims &aims);
 
-// One line per walk and one for the pooled figures, columns aligned, with a header line.
+// One line per walk and, for more than one walk, one for the pooled figures; columns aligned, under a
+// header line.
 std::string formatTable(const std::vector<WalkMetrics> &walks, const WalkMetrics &pooled);
 
 // "  median <= 2 m: met (1.23)", one line per aim.

@@ -70,6 +70,8 @@ TEST(AccuracyTableTest, TheTableHasAColumnPerFigureAndMarksWhatIsMissing) {
   EXPECT_THAT(table, testing::HasSubstr(
                          "walk-02       240          none         -        -        -              -"));
   EXPECT_THAT(table, testing::HasSubstr("pooled        480          none      2.00"));
+  EXPECT_THAT(formatTable({fixed}, poolWalks("pooled", {fixed})), testing::Not(testing::HasSubstr("pooled")))
+      << "one walk needs no pooled line";
 }
 
 } // namespace
