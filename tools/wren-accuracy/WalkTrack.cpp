@@ -17,36 +17,41 @@ std::int64_t integer(const CsvTable &table, std::size_t row, std::size_t column)
   return static_cast<std::int64_t>(value);
 }
 
-void requireInOrder(const CsvTable &table, std::size_t row, double previous, double time) {
-  if (row > 0 && time < previous) {
-    throw std::runtime_error(table.where(row) + ": time goes back");
+// The columns both tables share: a time in order, a position and its floor.
+struct PlaceColumns {
+  explicit PlaceColumns(const CsvTable &table)
+      : time(table.column("time")), latitude(table.column("latitude")), longitude(table.column("longitude")),
+        floorId(table.column("floorId")) {}
+
+  // The row's time; throws when it is earlier than the previous row's.
+  double timeOf(const CsvTable &table, std::size_t row, double previous) const {
+    const double value = table.number(row, time);
+    if (row > 0 && value < previous) {
+      throw std::runtime_error(table.where(row) + ": time goes back");
+    }
+    return value;
   }
-}
+
+  std::size_t time, latitude, longitude, floorId;
+};
 
 std::vector<TruthSample> truthFrom(const CsvTable &table) {
-  const std::size_t time = table.column("time");
-  const std::size_t latitude = table.column("latitude");
-  const std::size_t longitude = table.column("longitude");
-  const std::size_t floorId = table.column("floorId");
+  const PlaceColumns columns(table);
   std::vector<TruthSample> samples;
   samples.reserve(table.rowCount());
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
     TruthSample sample;
-    sample.time = table.number(row, time);
-    requireInOrder(table, row, samples.empty() ? 0 : samples.back().time, sample.time);
-    sample.latitude = table.number(row, latitude);
-    sample.longitude = table.number(row, longitude);
-    sample.floorId = integer(table, row, floorId);
+    sample.time = columns.timeOf(table, row, samples.empty() ? 0 : samples.back().time);
+    sample.latitude = table.number(row, columns.latitude);
+    sample.longitude = table.number(row, columns.longitude);
+    sample.floorId = integer(table, row, columns.floorId);
     samples.push_back(sample);
   }
   return samples;
 }
 
 std::vector<BlueDot> dotsFrom(const CsvTable &table) {
-  const std::size_t time = table.column("time");
-  const std::size_t latitude = table.column("latitude");
-  const std::size_t longitude = table.column("longitude");
-  const std::size_t floorId = table.column("floorId");
+  const PlaceColumns columns(table);
   const std::size_t floorLevel = table.column("floorLevel");
   const std::size_t factor = table.column("confidenceFactor");
   const std::size_t radius = table.column("confidenceRadius");
@@ -54,12 +59,11 @@ std::vector<BlueDot> dotsFrom(const CsvTable &table) {
   dots.reserve(table.rowCount());
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
     BlueDot dot;
-    dot.time = table.number(row, time);
-    requireInOrder(table, row, dots.empty() ? 0 : dots.back().time, dot.time);
-    if (!table.isEmpty(row, latitude) || !table.isEmpty(row, longitude)) {
-      dot.latitude = table.number(row, latitude);
-      dot.longitude = table.number(row, longitude);
-      dot.floorId = integer(table, row, floorId);
+    dot.time = columns.timeOf(table, row, dots.empty() ? 0 : dots.back().time);
+    if (!table.isEmpty(row, columns.latitude) || !table.isEmpty(row, columns.longitude)) {
+      dot.latitude = table.number(row, columns.latitude);
+      dot.longitude = table.number(row, columns.longitude);
+      dot.floorId = integer(table, row, columns.floorId);
       dot.floorLevel = static_cast<int>(integer(table, row, floorLevel));
       dot.confidenceFactor = table.number(row, factor);
       dot.confidenceRadius = table.number(row, radius);
