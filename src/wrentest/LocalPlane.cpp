@@ -1,5 +1,6 @@
 #include "wrentest/LocalPlane.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -27,6 +28,20 @@ LocalPoint LocalPlane::pointOf(const graph::IndoorLocation &location, int level)
   return {(location.longitude - originLongitude) / kDegreesPerRadian * helpers::EARTH_RADIUS_METERS *
               std::cos(originLatitude / kDegreesPerRadian),
           (location.latitude - originLatitude) / kDegreesPerRadian * helpers::EARTH_RADIUS_METERS, level};
+}
+
+double bearingOf(const LocalPoint &from, const LocalPoint &to) {
+  const double bearing = std::atan2(to.x - from.x, to.y - from.y) * kDegreesPerRadian;
+  return bearing < 0 ? bearing + 360.0 : bearing;
+}
+
+double distanceToSegment(const LocalPoint &p, const LocalPoint &a, const LocalPoint &b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  const double t =
+      lengthSquared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 double writtenCoordinate(double degrees) {

@@ -17,6 +17,11 @@ struct LocalPlane {
   LocalPoint pointOf(const graph::IndoorLocation &location, int level) const;
 };
 
+// Bearing from one point to another in degrees clockwise from north, in [0, 360).
+double bearingOf(const LocalPoint &from, const LocalPoint &to);
+// Distance in the plane from a point to the segment a-b.
+double distanceToSegment(const LocalPoint &p, const LocalPoint &a, const LocalPoint &b);
+
 // A coordinate as the venue documents write it (9 decimals), read back the way a reader of the text
 // would.
 double writtenCoordinate(double degrees);

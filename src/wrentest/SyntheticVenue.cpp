@@ -56,11 +56,6 @@ constexpr double kBeaconSpacing = 8.0;    // m along the path
 constexpr double kBeaconOffset = 1.0;     // m to the left of the walking direction
 constexpr float kDeploymentHeight = 2.5f; // m
 
-double bearingOf(const LocalPoint &from, const LocalPoint &to) {
-  const double bearing = std::atan2(to.x - from.x, to.y - from.y) * kDegreesPerRadian;
-  return bearing < 0 ? bearing + 360.0 : bearing;
-}
-
 double tenths(double value) { return std::round(value * 10.0) / 10.0; }
 
 // Where a point `along` metres down the floor's path lies: the point, the edge and its bearing.

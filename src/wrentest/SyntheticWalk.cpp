@@ -4,43 +4,21 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "wrentest/RangingBatch.h"
 #include "wrentest/SeededNoise.h"
 #include "wrentest/SyntheticVenue.h"
 
 namespace algorithm::wrentest {
-namespace {
-
-settings::BeaconProximityType proximityFor(double metres) {
-  if (metres < 0.5) {
-    return settings::BPT_Immediate;
-  }
-  return metres < 3.0 ? settings::BPT_Near : settings::BPT_Far;
-}
-
-} // namespace
-
 std::unique_ptr<beacons::BeaconReadingPtrList>
 makeChirpBatch(const SyntheticVenue &venue, const LocalPoint &point, double time, SeededNoise &noise) {
-  auto batch = std::make_unique<beacons::BeaconReadingPtrList>(beacons::BeaconReadingPtrList::Owning);
   std::vector<std::unique_ptr<beacons::BeaconReading>> heard;
   for (const VenueBeacon &beacon : venue.beacons()) {
     const auto rssi = venue.radio().chirpRssi(point, beacon.point, beacon.deploymentHeight, noise);
-    if (!rssi) {
-      continue;
+    if (rssi) {
+      heard.push_back(rangedReading(venue.radio(), beacon, *rssi, time));
     }
-    const double accuracy = venue.radio().accuracyForRssi(*rssi);
-    auto reading = std::make_unique<beacons::BeaconReading>(
-        SyntheticVenue::kUuid, beacon.major, beacon.minor, static_cast<float>(*rssi),
-        static_cast<float>(accuracy), proximityFor(accuracy));
-    reading->timestamp = time;
-    heard.push_back(std::move(reading));
   }
-  std::stable_sort(heard.begin(), heard.end(),
-                   [](const auto &a, const auto &b) { return a->rssi > b->rssi; });
-  for (auto &reading : heard) {
-    batch->push_back(std::move(reading));
-  }
-  return batch;
+  return rangingBatch(std::move(heard));
 }
 
 SyntheticWalk::SyntheticWalk(const SyntheticVenue &venue, const WalkPlan &walkPlan,

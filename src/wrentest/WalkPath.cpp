@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "wrentest/LocalPlane.h"
 #include "wrentest/VenueModel.h"
 
 namespace algorithm::wrentest {
@@ -24,15 +25,6 @@ double normalizeHeading(double degrees) {
 double turnBetween(double from, double to) {
   const double delta = normalizeHeading(to - from);
   return delta > 180.0 ? delta - 360.0 : delta;
-}
-
-double distanceToSegment(const LocalPoint &p, const LocalPoint &a, const LocalPoint &b) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double lengthSquared = dx * dx + dy * dy;
-  const double t =
-      lengthSquared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 bool samePlace(const LocalPoint &a, const LocalPoint &b) {
