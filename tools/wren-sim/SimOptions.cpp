@@ -45,9 +45,11 @@ template <class Number> void requireWithin(const std::string &option, Number val
 
 std::string simUsage() {
   return "usage: wren-sim --out DIR [--seed N] [--walks N] [--duration SECONDS] [--radio-noise DB]\n"
-         "                [--sensor-noise SCALE] [--beacons-per-floor N] [--survey-spacing M]\n"
+         "                [--sensor-noise SCALE] [--beacons-per-floor N] [--survey-spacing M] [--bundle]\n"
          "Writes a simulated venue to DIR/venue and walks through it to DIR/walks/walk-NN.log\n"
-         "(engine logs) and DIR/walks/walk-NN.truth.csv (time,latitude,longitude,floorId).\n";
+         "(engine logs) and DIR/walks/walk-NN.truth.csv (time,latitude,longitude,floorId).\n"
+         "--bundle also writes the venue as an SDK venue bundle to DIR/bundle and each walk as an SDK\n"
+         "sensor recording to DIR/recordings/walk-NN.\n";
 }
 
 SimOptions parseSimOptions(const std::vector<std::string> &arguments) {
@@ -57,6 +59,10 @@ SimOptions parseSimOptions(const std::vector<std::string> &arguments) {
     const std::string &option = arguments[i];
     if (option == "--help" || option == "-h") {
       options.help = true;
+      continue;
+    }
+    if (option == "--bundle") {
+      options.bundle = true;
       continue;
     }
     if (option.rfind("--", 0) != 0) {

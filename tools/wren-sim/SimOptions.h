@@ -17,6 +17,7 @@ struct SimOptions {
   double sensorNoise = 1.0;   // --sensor-noise SCALE of the motion and compass noise, 0 to 10
   int beaconsPerFloor = 30;   // --beacons-per-floor N, 4 to 99, portal beacons included
   double surveySpacing = 1.0; // --survey-spacing M, 0.25 to 10
+  bool bundle = false;        // --bundle: also the SDK venue bundle and sensor recordings
   bool help = false;          // --help
 };
 

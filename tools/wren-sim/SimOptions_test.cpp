@@ -18,10 +18,12 @@ TEST(SimOptionsTest, DefaultsAndEveryOptionRead) {
   EXPECT_EQ(defaults.walks, 3);
   EXPECT_EQ(defaults.duration, 180.0);
   EXPECT_EQ(defaults.beaconsPerFloor, 30);
+  EXPECT_FALSE(defaults.bundle);
 
-  const SimOptions all = parseSimOptions(
-      {"--seed", "18446744073709551615", "--walks", "12", "--duration", "42.5", "--radio-noise", "0",
-       "--sensor-noise", "2", "--beacons-per-floor", "4", "--survey-spacing", "0.5", "--out", "x"});
+  const SimOptions all =
+      parseSimOptions({"--seed", "18446744073709551615", "--walks", "12", "--duration", "42.5",
+                       "--radio-noise", "0", "--sensor-noise", "2", "--beacons-per-floor", "4",
+                       "--survey-spacing", "0.5", "--bundle", "--out", "x"});
   EXPECT_EQ(all.seed, 18446744073709551615u);
   EXPECT_EQ(all.walks, 12);
   EXPECT_EQ(all.duration, 42.5);
@@ -29,6 +31,7 @@ TEST(SimOptionsTest, DefaultsAndEveryOptionRead) {
   EXPECT_EQ(all.sensorNoise, 2.0);
   EXPECT_EQ(all.beaconsPerFloor, 4);
   EXPECT_EQ(all.surveySpacing, 0.5);
+  EXPECT_TRUE(all.bundle);
   EXPECT_TRUE(parseSimOptions({"--help"}).help);
 }
 

@@ -34,6 +34,8 @@ struct SimFloor {
 // beacons.
 class SimVenue : public wrentest::WalkVenue {
 public:
+  static constexpr const char *kName = "Simulated venue";
+  static constexpr std::int64_t kBuildingId = 1;
   static constexpr const char *kUuid = "5C1E7A2B-93D4-4F6E-B8A1-2D7C9E0F4B36";
   static constexpr std::uint16_t kMajor = 7;
   static constexpr int kFloors = 3;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "SimVenue.h"
+#include "VenueBundle.h"
 #include "WalkPlanner.h"
 #include "WalkSimulation.h"
 #include "wrentest/VenueDocuments.h"
@@ -15,6 +16,16 @@ constexpr double kFirstWalkStart = 1767225600.0; // 2026-01-01 00:00:00 UTC
 constexpr double kHoursBetweenWalks = 3600.0;
 
 WrittenFile written(const std::filesystem::path &path) { return {path, std::filesystem::file_size(path)}; }
+
+// The files of a directory just written, by name.
+void addDirectory(std::vector<WrittenFile> &files, const std::filesystem::path &directory) {
+  std::vector<WrittenFile> added;
+  for (const auto &entry : std::filesystem::directory_iterator(directory)) {
+    added.push_back(written(entry.path()));
+  }
+  std::sort(added.begin(), added.end(), [](const auto &a, const auto &b) { return a.path < b.path; });
+  files.insert(files.end(), added.begin(), added.end());
+}
 
 } // namespace
 
@@ -33,12 +44,12 @@ std::vector<WrittenFile> runSimulation(const SimOptions &options) {
   const SimVenue venue(venueOptions);
 
   std::vector<WrittenFile> files;
-  const std::filesystem::path venueDirectory = options.out / "venue";
-  venue.writeTo(venueDirectory);
-  for (const auto &entry : std::filesystem::directory_iterator(venueDirectory)) {
-    files.push_back(written(entry.path()));
+  venue.writeTo(options.out / "venue");
+  addDirectory(files, options.out / "venue");
+  if (options.bundle) {
+    writeVenueBundle(venue, options.out / "bundle");
+    addDirectory(files, options.out / "bundle");
   }
-  std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.path < b.path; });
 
   const std::filesystem::path walks = options.out / "walks";
   std::filesystem::create_directories(walks);
@@ -52,6 +63,7 @@ std::vector<WrittenFile> runSimulation(const SimOptions &options) {
     walkOptions.sensors.gyroscopeNoise *= options.sensorNoise;
     walkOptions.sensors.compassNoise *= options.sensorNoise;
     walkOptions.sensors.compassBias = 4.0 * options.sensorNoise;
+    walkOptions.sensorRecording = options.bundle;
     const wrentest::WalkPlan plan =
         planWalk(venue, options.seed, walk, options.duration, walkOptions.walkingSpeed);
     const std::string name = walkName(walk);
@@ -61,6 +73,10 @@ std::vector<WrittenFile> runSimulation(const SimOptions &options) {
     files.push_back(written(walks / (name + ".log")));
     wrentest::writeTextFile(walks / (name + ".truth.csv"), simulated.truth);
     files.push_back(written(walks / (name + ".truth.csv")));
+    if (simulated.recording) {
+      simulated.recording->writeTo(options.out / "recordings" / name);
+      addDirectory(files, options.out / "recordings" / name);
+    }
   }
   return files;
 }

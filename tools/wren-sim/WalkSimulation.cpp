@@ -15,8 +15,6 @@
 namespace algorithm::sim {
 namespace {
 
-constexpr std::int64_t kBuildingId = 1;
-
 // Index of the last interval boundary at or before `elapsed`.
 long long stepsIn(double elapsed, double interval) {
   return static_cast<long long>(std::floor(elapsed / interval + 1e-9));
@@ -38,6 +36,20 @@ void appendSamples(std::vector<std::unique_ptr<diagnostic::LogRecord>> &records,
   }
 }
 
+// The samples the SDK records: compass headings, the device motion's z rotation rate, accelerations.
+void record(SensorRecording &recording, const wrentest::SensorSamples &samples, double start) {
+  for (const auto &sample : samples.accelerometer) {
+    recording.addAcceleration(sample.time - start, sample.sample.x, sample.sample.y, sample.sample.z);
+  }
+  for (const auto &sample : samples.deviceMotion) {
+    recording.addZRotationRate(sample.time - start,
+                               sample.sample.values[heading::DeviceMotionSensorData::kRotationRateZ]);
+  }
+  for (const auto &sample : samples.compass) {
+    recording.addHeading(sample.time - start, sample.sample.headingAccuracy, sample.sample.trueHeading);
+  }
+}
+
 } // namespace
 
 SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan,
@@ -53,8 +65,11 @@ SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan
   wrentest::SeededNoise chirpNoise = wrentest::noiseStream(options.seed, 0);
 
   SimulatedWalk walk;
+  if (options.sensorRecording) {
+    walk.recording.emplace();
+  }
   walk.startingFloorId = path.truthAfter(0.0, start).location.floorId;
-  diagnostic::LogFile file("Simulated venue", kBuildingId, walk.startingFloorId, "sim", "wren-sim",
+  diagnostic::LogFile file(SimVenue::kName, SimVenue::kBuildingId, walk.startingFloorId, "sim", "wren-sim",
                            "simulated phone", "none", notes);
 
   const long long cycles = stepsIn(duration, options.cycleInterval);
@@ -70,6 +85,9 @@ SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan
     appendSamples<diagnostic::LogRecord4Gyroscope>(inputs, samples.gyroscope);
     appendSamples<diagnostic::LogRecord4DeviceMotion>(inputs, samples.deviceMotion);
     appendSamples<diagnostic::LogRecord4Compass>(inputs, samples.compass);
+    if (walk.recording) {
+      record(*walk.recording, samples, start);
+    }
     // The ranging batches of the cycle, after the samples of their time.
     for (; batchesDone < stepsIn(to, options.batchInterval); ++batchesDone) {
       const double elapsed = static_cast<double>(batchesDone + 1) * options.batchInterval;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "SensorRecording.h"
 
 #include "wrentest/SensorSampler.h"
 #include "wrentest/WalkPath.h"
@@ -20,6 +23,7 @@ struct WalkSimulationOptions {
   double batchInterval = 1.0;      // s between ranging batches
   double truthInterval = 0.1;      // s between truth rows
   wrentest::SensorOptions sensors;
+  bool sensorRecording = false; // also as the SDK's sensor recording
 };
 
 // One walk as the engine would have recorded it, and where the user truly was.
@@ -27,6 +31,7 @@ struct SimulatedWalk {
   std::string log;   // a version-11 engine log: the header, then per cycle the inputs since the
                      // previous cycle in time order and one snapshot record
   std::string truth; // CSV time,latitude,longitude,floorId, one row per truth interval from the start
+  std::optional<SensorRecording> recording; // when asked for
   std::int64_t startingFloorId = -1;
   std::size_t cycles = 0;
 };
