@@ -26,8 +26,10 @@ std::unique_ptr<beacons::BeaconReading> rangedReading(const RadioModel &radio, c
 
 std::unique_ptr<beacons::BeaconReadingPtrList>
 rangingBatch(std::vector<std::unique_ptr<beacons::BeaconReading>> readings) {
-  std::stable_sort(readings.begin(), readings.end(),
-                   [](const auto &a, const auto &b) { return a->rssi > b->rssi; });
+  // Unmeasured readings (RSSI 0) last, as the platform lists them.
+  std::stable_sort(readings.begin(), readings.end(), [](const auto &a, const auto &b) {
+    return (a->rssi != 0.0f) != (b->rssi != 0.0f) ? a->rssi != 0.0f : a->rssi > b->rssi;
+  });
   auto batch = std::make_unique<beacons::BeaconReadingPtrList>(beacons::BeaconReadingPtrList::Owning);
   for (auto &reading : readings) {
     batch->push_back(std::move(reading));

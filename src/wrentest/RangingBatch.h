@@ -16,7 +16,8 @@ namespace algorithm::wrentest {
 std::unique_ptr<beacons::BeaconReading> rangedReading(const RadioModel &radio, const VenueBeacon &beacon,
                                                       int rssi, double time);
 
-// An owning batch of the readings, strongest first (readings of equal RSSI keep their order).
+// An owning batch of the readings, strongest first and unmeasured ones (RSSI 0) last; readings of
+// equal RSSI keep their order.
 std::unique_ptr<beacons::BeaconReadingPtrList>
 rangingBatch(std::vector<std::unique_ptr<beacons::BeaconReading>> readings);
 

@@ -9,6 +9,7 @@
 #include "SimVenue.h"
 #include "wren/diagnostic/LogFile.h"
 #include "wren/diagnostic/LogRecord.h"
+#include "wren/helpers/Clock.h"
 #include "wren/helpers/NumberFormat.h"
 #include "wrentest/RangingBatch.h"
 
@@ -50,6 +51,17 @@ void record(SensorRecording &recording, const wrentest::SensorSamples &samples, 
   }
 }
 
+// One ranged batch, in its order. The registered floor of a beacon is its level's floor: every
+// simulated minor is level * 100 + its number.
+void recordBatch(SensorRecording &recording, const beacons::BeaconReadingPtrList &batch, double elapsed) {
+  for (const beacons::BeaconReading *reading : batch) {
+    const int minor = reading->identification.getId3int();
+    recording.addBeacon(elapsed, reading->identification.getUuid(), reading->identification.getId2int(),
+                        minor, reading->accuracy, static_cast<int>(reading->rssi),
+                        SimVenue::floorIdOfLevel(minor / 100));
+  }
+}
+
 } // namespace
 
 SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan,
@@ -64,6 +76,9 @@ SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan
   wrentest::SensorSampler sampler(path, options.sensors, options.seed, start);
   wrentest::SeededNoise chirpNoise = wrentest::noiseStream(options.seed, 0);
 
+  // Records take their time from the engine clock: the simulation's, so that every time written is
+  // the walk's and the output does not depend on the wall clock.
+  helpers::VirtualClock clock(start);
   SimulatedWalk walk;
   if (options.sensorRecording) {
     walk.recording.emplace();
@@ -101,6 +116,9 @@ SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan
         }
       }
       const auto batch = wrentest::rangingBatch(std::move(heard));
+      if (walk.recording) {
+        recordBatch(*walk.recording, *batch, elapsed);
+      }
       auto record = std::make_unique<diagnostic::LogRecord4Beacons>(0, batch.get());
       record->setTimeStamp(start + elapsed);
       inputs.push_back(std::move(record));
@@ -112,6 +130,7 @@ SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan
       file.writeLogRecord(std::move(record));
     }
     // The snapshot that replay runs its cycle on; no engine ran here, so its values are the defaults.
+    clock.set(start + to);
     auto snapshot = std::make_unique<diagnostic::LogRecord4Algorithm>();
     snapshot->setTimeStamp(start + to);
     file.writeLogRecord(std::move(snapshot));
