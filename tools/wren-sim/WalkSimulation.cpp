@@ -129,9 +129,10 @@ SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan
       record->setLineIndex(static_cast<unsigned int>(++lineIndex));
       file.writeLogRecord(std::move(record));
     }
-    // The snapshot that replay runs its cycle on; no engine ran here, so its values are the defaults.
+    // The snapshot that replay runs its cycle on, numbered on with the inputs as a recording numbers
+    // it; no engine ran here, so its values are the defaults.
     clock.set(start + to);
-    auto snapshot = std::make_unique<diagnostic::LogRecord4Algorithm>();
+    auto snapshot = std::make_unique<diagnostic::LogRecord4Algorithm>(++lineIndex, nullptr);
     snapshot->setTimeStamp(start + to);
     file.writeLogRecord(std::move(snapshot));
   }
