@@ -36,6 +36,10 @@ std::string walkName(int walk) {
 }
 
 std::vector<WrittenFile> runSimulation(const SimOptions &options) {
+  // An output that cannot be written fails before the survey is computed.
+  const std::filesystem::path walks = options.out / "walks";
+  std::filesystem::create_directories(options.out / "venue");
+  std::filesystem::create_directories(walks);
   SimVenueOptions venueOptions;
   venueOptions.seed = options.seed;
   venueOptions.beaconsPerFloor = options.beaconsPerFloor;
@@ -51,8 +55,6 @@ std::vector<WrittenFile> runSimulation(const SimOptions &options) {
     addDirectory(files, options.out / "bundle");
   }
 
-  const std::filesystem::path walks = options.out / "walks";
-  std::filesystem::create_directories(walks);
   for (int walk = 1; walk <= options.walks; ++walk) {
     WalkSimulationOptions walkOptions;
     // Each walk draws its noise from its own seed.
