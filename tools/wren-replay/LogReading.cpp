@@ -1,6 +1,7 @@
 #include "wren-replay/LogReading.h"
 
 #include <ostream>
+#include <ranges>
 #include <stdexcept>
 #include <string_view>
 
@@ -24,19 +25,13 @@ std::vector<std::size_t> unreadableLogLines(const std::string &contents) {
   std::vector<std::size_t> unreadable;
   std::size_t lineNumber = 0;
   std::size_t counted = 0; // lines that count for the header, as the log file counts them
-  std::size_t start = 0;
-  while (start < contents.size()) {
-    std::size_t end = contents.find('\n', start);
-    if (end == std::string::npos) {
-      end = contents.size();
-    }
-    const std::string line = contents.substr(start, end - start);
-    start = end + 1;
+  for (const auto piece : std::views::split(contents, '\n')) {
+    const std::string_view line(piece.begin(), piece.end());
     ++lineNumber;
     if (isComment(line) || ++counted <= kHeaderLines || isLayoutLine(line)) {
       continue;
     }
-    if (algorithm::diagnostic::LogRecord::LogRecordFactory(line) == nullptr) {
+    if (algorithm::diagnostic::LogRecord::LogRecordFactory(std::string(line)) == nullptr) {
       unreadable.push_back(lineNumber);
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "wren-replay/VenueDirectory.h"
 #include "wren/beacons/FingerprintFloorData.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -30,27 +30,24 @@ struct ProgramRun {
   std::string err;
 };
 
+// The pieces between separators, empty ones included.
+std::vector<std::string> splitText(const std::string &text, char separator) {
+  std::vector<std::string> pieces;
+  for (const auto piece : std::views::split(text, separator)) {
+    pieces.emplace_back(piece.begin(), piece.end());
+  }
+  return pieces;
+}
+
 std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
+  std::vector<std::string> lines = splitText(text, '\n');
+  if (!lines.empty() && lines.back().empty()) {
+    lines.pop_back(); // after the last line feed
   }
   return lines;
 }
 
-std::vector<std::string> fieldsOf(const std::string &line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = line.find(',', start);
-    fields.push_back(line.substr(start, comma - start));
-    if (comma == std::string::npos) {
-      return fields;
-    }
-    start = comma + 1;
-  }
-}
+std::vector<std::string> fieldsOf(const std::string &line) { return splitText(line, ','); }
 
 class ReplayProgramTest : public ::testing::Test {
 protected:
@@ -164,6 +161,8 @@ TEST_F(ReplayProgramTest, BadInputIsRefusedWithAMessageAndNoCsv) {
        "wren-replay: unknown provider name \"Nope\"\nusage:"},
       {defaultArguments() + " --speed 2", 2, "wren-replay: unknown option \"--speed\"\nusage:"},
       {"--venue " + kVenue.string(), 2, "wren-replay: option --log is missing\nusage:"},
+      {defaultArguments() + " --out " + scratch.path().string() + "/none/dots.csv", 1,
+       "wren-replay: cannot write " + scratch.path().string() + "/none/dots.csv"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -172,6 +171,15 @@ TEST_F(ReplayProgramTest, BadInputIsRefusedWithAMessageAndNoCsv) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
+}
+
+TEST_F(ReplayProgramTest, LogWithoutCyclesGivesTheHeaderAlone) {
+  // The header and the first input records, before the first snapshot.
+  const std::string inputsOnly =
+      editedLog([](const std::string &text) { return text.substr(0, text.find("Algo:")); });
+  const ProgramRun result = run("--venue " + kVenue.string() + " --log " + inputsOnly);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, std::string(kBlueDotCsvHeader) + "\n");
 }
 
 TEST_F(ReplayProgramTest, RealTimeReplayPlaysAtTheRecordingsPace) {

@@ -74,8 +74,8 @@ ReplaySession::~ReplaySession() { engine_.reset(); }
 int ReplaySession::play(std::ostream &csv) {
   csv << kBlueDotCsvHeader << '\n';
   CsvPlaybackListener listener(*log_, engine_->engine(), csv);
-  algorithm::diagnostic::LoggingHelper helper(&listener, &listener);
   using algorithm::diagnostic::LoggingHelper;
+  LoggingHelper helper(&listener, &listener);
   if (clock_) {
     helper.startVirtualPlayback(log_.get(), &engine_->engine(), *clock_, LoggingHelper::playAllIterations);
   } else {
