@@ -111,6 +111,8 @@ public:
 private:
   LogFile *heldFile();
   void write(std::unique_ptr<LogRecord> record);
+  // A record of the payload, numbered by the counter, appended to the held file.
+  template <class Record, class Payload> void append(const Payload &payload);
   bool beginPlayback(LogFile *file, Algorithm *engine, int maxIterations);
   // Feeds the inputs due by `replayTime` and runs the iteration once its snapshot is due; with a
   // clock, the clock is moved to each record's time first.
