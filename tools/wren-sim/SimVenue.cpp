@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -50,21 +49,21 @@ struct Rect {
 constexpr Rect kWalkable[] = {{5, 5, 55, 7},   {5, 23, 55, 25}, {5, 5, 7, 25},   {53, 5, 55, 25},
                               {20, 7, 40, 23}, {2, 14, 5, 16},  {29, 25, 31, 28}};
 
+// Every floor's walls, from (x0, y0) to (x1, y1): outside, the corridor's outer and inner walls, the
+// hall's sides, the rooms along the south and north sides, at the west and east ends and inside the
+// loop. Doors are left out.
+constexpr double kWalls[][4] = {
+    {0, 0, 60, 0},   {60, 0, 60, 30}, {60, 30, 0, 30},  {0, 30, 0, 0},    {5, 5, 55, 5},    {55, 5, 55, 25},
+    {55, 25, 5, 25}, {5, 25, 5, 5},   {7, 7, 20, 7},    {40, 7, 53, 7},   {53, 7, 53, 23},  {53, 23, 40, 23},
+    {20, 23, 7, 23}, {7, 23, 7, 7},   {20, 7, 20, 23},  {40, 7, 40, 23},  {15, 0, 15, 5},   {25, 0, 25, 5},
+    {35, 0, 35, 5},  {45, 0, 45, 5},  {15, 25, 15, 30}, {25, 25, 25, 30}, {35, 25, 35, 30}, {45, 25, 45, 30},
+    {0, 10, 5, 10},  {0, 20, 5, 20},  {55, 10, 60, 10}, {55, 20, 60, 20}, {7, 15, 20, 15},  {40, 15, 53, 15}};
+
 std::vector<Wall> walls() {
   std::vector<Wall> list;
-  auto add = [&](double x0, double y0, double x1, double y1) { list.push_back({{x0, y0, 0}, {x1, y1, 0}}); };
-  // Outside walls, the corridor's outer and inner walls, the hall's sides.
-  add(0, 0, 60, 0), add(60, 0, 60, 30), add(60, 30, 0, 30), add(0, 30, 0, 0);
-  add(5, 5, 55, 5), add(55, 5, 55, 25), add(55, 25, 5, 25), add(5, 25, 5, 5);
-  add(7, 7, 20, 7), add(40, 7, 53, 7), add(53, 7, 53, 23), add(53, 23, 40, 23), add(20, 23, 7, 23),
-      add(7, 23, 7, 7);
-  add(20, 7, 20, 23), add(40, 7, 40, 23);
-  // Rooms: along the south and north sides, at the west and east ends, and inside the loop.
-  for (double x : {15.0, 25.0, 35.0, 45.0}) {
-    add(x, 0, x, 5), add(x, 25, x, 30);
+  for (const auto &wall : kWalls) {
+    list.push_back({{wall[0], wall[1], 0}, {wall[2], wall[3], 0}});
   }
-  add(0, 10, 5, 10), add(0, 20, 5, 20), add(55, 10, 60, 10), add(55, 20, 60, 20);
-  add(7, 15, 20, 15), add(40, 15, 53, 15);
   return list;
 }
 

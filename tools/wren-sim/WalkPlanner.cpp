@@ -1,7 +1,7 @@
 #include "WalkPlanner.h"
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 #include <map>
 #include <vector>
 

@@ -10,7 +10,11 @@ namespace algorithm::sim {
 namespace {
 
 const SimVenue &venue() {
-  static const SimVenue shared(SimVenueOptions{});
+  static const SimVenue shared([] {
+    SimVenueOptions options;
+    options.surveySpacing = 4.0; // the routes do not depend on the survey
+    return options;
+  }());
   return shared;
 }
 

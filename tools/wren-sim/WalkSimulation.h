@@ -36,7 +36,9 @@ struct SimulatedWalk {
   std::size_t cycles = 0;
 };
 
-// Throws std::invalid_argument for a plan that does not fit the venue or options out of range.
+// Runs on a virtual engine clock of its own (records take their times from it), so no other may be
+// alive meanwhile. Throws std::invalid_argument for a plan that does not fit the venue or options
+// out of range.
 SimulatedWalk simulateWalk(const SimVenue &venue, const wrentest::WalkPlan &plan,
                            const WalkSimulationOptions &options, const std::string &notes);
 
