@@ -47,8 +47,7 @@ int runAccuracy(const CommandLine &line, std::ostream &out, std::ostream &err) {
     }
   }
   const WalkMetrics pooled = poolWalks("pooled", walks);
-  out << formatTable(walks, pooled)
-      << "(errors against the truth every 0.1 s"
+  out << formatTable(walks, pooled) << "(errors against the truth every 0.1 s"
       << (walks.size() > 1 ? "; pooled first fix: the longest; pooled floor changes: the total)\n" : ")\n")
       << "aims:\n"
       << formatAims(checkAims(pooled, Aims::engineAims()));

@@ -187,7 +187,7 @@ void writeDots(std::ostream &out, const Projection &projection, const std::vecto
   out << "</g>\n";
 }
 
-void writeLegend(std::ostream &out, double y) {
+void writeLegend(std::ostream &out, int y) {
   struct Entry {
     const char *colour;
     const char *text;
@@ -195,7 +195,7 @@ void writeLegend(std::ostream &out, double y) {
   const Entry entries[] = {{dotColour(DotClass::Close), "blue dot within 2 m"},
                            {dotColour(DotClass::Off), "within 5 m"},
                            {dotColour(DotClass::Far), "farther, or on another floor"}};
-  double x = 10;
+  int x = 10;
   out << "<line x1=\"" << x << "\" y1=\"" << y << "\" x2=\"" << x + 24 << "\" y2=\"" << y
       << "\" stroke=\"#2da44e\" stroke-width=\"3\"/>\n<text x=\"" << x + 30 << "\" y=\"" << y + 4
       << "\">true path</text>\n";
@@ -234,7 +234,7 @@ void writeSvgMap(std::ostream &out, const std::string &title, const algorithm::g
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << formatFixed(panelWidth, 0) << "\" height=\""
       << formatFixed(totalHeight, 0) << "\" font-family=\"sans-serif\" font-size=\"13\">\n<title>"
       << escaped(title) << "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  writeLegend(out, LEGEND_PIXELS / 2);
+  writeLegend(out, static_cast<int>(LEGEND_PIXELS / 2));
   double top = LEGEND_PIXELS;
   for (const auto &[floorId, floor] : panels) {
     out << "<text x=\"10\" y=\"" << formatFixed(top + TITLE_PIXELS - 9, 0) << "\" font-weight=\"bold\">"
