@@ -1,5 +1,6 @@
 #include "wren/diagnostic/LogFile.h"
 
+#include <cctype>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,16 @@ std::string oneLine(std::string value) {
 std::string trimmedValue(const std::string &line) {
   std::string value = getTitleValue(line);
   return helpers::trim(value);
+}
+
+// The platform as part of a file name: anything but letters, digits, '-', '_' and '.' becomes '_', so
+// the proposed name never points into another directory.
+std::string fileNamePart(std::string text) {
+  for (char &c : text) {
+    const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+    c = plain ? c : '_';
+  }
+  return text;
 }
 
 std::int64_t headerNumber(const std::string &line) {
@@ -101,8 +112,8 @@ LogFile::LogFile(std::string venueName, std::int64_t buildingId, std::int64_t st
   this->deviceType = std::move(deviceType);
   this->deviceOS = std::move(deviceOS);
   this->notes = std::move(notes);
-  filename = this->platform + "_LogV" + std::to_string(logFileVersion) + "_" + getFilename(createdTimeStamp) +
-             ".txt";
+  filename = fileNamePart(this->platform) + "_LogV" + std::to_string(logFileVersion) + "_" +
+             getFilename(createdTimeStamp) + ".txt";
 }
 
 LogFile::LogFile(const std::string &filename, const std::string &contents) : LogFile() {

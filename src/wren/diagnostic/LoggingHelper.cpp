@@ -196,7 +196,7 @@ void LoggingHelper::playbackLoop(LogFile *file, Algorithm *engine, helpers::Virt
     if (file->playbackIterationIndex != reportedIteration) {
       reportedIteration = file->playbackIterationIndex;
       if (helpers::diagnosticEnabled()) {
-        helpers::diagnosticLine("Current iteration " + std::to_string(currentIteration + 1) +
+        helpers::diagnosticLine("Current iteration " + std::to_string(reportedIteration + 1) +
                                 "/ Total Iterations: " + std::to_string(iterationsToPlay));
       }
     }
