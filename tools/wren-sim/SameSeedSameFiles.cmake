@@ -1,7 +1,8 @@
-# Runs wren-sim twice with one seed and once with another into WORK_DIR: the first two must write the
-# same files byte for byte, the third other venue and walk files. SIM is the wren-sim executable.
+# Runs wren-sim (with --bundle) twice with one seed and once with another into WORK_DIR: the first
+# two must write the same files byte for byte, the third other venue, walk and recording files. SIM
+# is the wren-sim executable.
 file(REMOVE_RECURSE ${WORK_DIR})
-set(options --walks 2 --duration 30 --survey-spacing 2)
+set(options --walks 2 --duration 30 --survey-spacing 2 --bundle)
 foreach(run first second other)
   set(seed 5)
   if(run STREQUAL "other")
@@ -22,8 +23,8 @@ if(NOT files STREQUAL again)
   message(FATAL_ERROR "the two runs wrote different file sets:\n${files}\n${again}")
 endif()
 list(LENGTH files count)
-if(count LESS 12)
-  message(FATAL_ERROR "expected the venue's 8 files and 2 walks of 2 files, got ${files}")
+if(NOT count EQUAL 30)
+  message(FATAL_ERROR "expected the venue's 8 files, the bundle's 8, 2 walks of 2 files and 2 recordings of 5, got ${files}")
 endif()
 foreach(name ${files})
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/first/${name} ${WORK_DIR}/second/${name}
@@ -32,7 +33,8 @@ foreach(name ${files})
     message(FATAL_ERROR "same seed, different ${name}")
   endif()
 endforeach()
-foreach(name venue/beacons.json venue/reference-302.json walks/walk-01.log walks/walk-02.truth.csv)
+foreach(name venue/beacons.json venue/reference-302.json walks/walk-01.log walks/walk-02.truth.csv
+    recordings/walk-01/beaconLists.csv)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/first/${name} ${WORK_DIR}/other/${name}
     RESULT_VARIABLE differ)
   if(differ EQUAL 0)

@@ -189,6 +189,29 @@ TEST_F(WalkSimulationTest, SensorRecordingHoldsTheFiveFilesOfTheWalk) {
   EXPECT_EQ(linesOf(walk.recording->fileText("zRotationRates"))[1].substr(0, 6), "0.010,");
 }
 
+// The compass reads the heading plus its bias: the user stands facing north (the first leg's way)
+// for the first 3 s.
+TEST_F(WalkSimulationTest, CompassCarriesItsBias) {
+  WalkSimulationOptions options;
+  options.duration = 10.0;
+  options.sensors.compassBias = 10.0;
+  const SimulatedWalk walk = simulateWalk(venue(), hallToNorth(), options, "");
+  diagnostic::LogFile file("walk.log", walk.log);
+  double sum = 0;
+  int count = 0;
+  for (const auto &record : *file.getLogRecords()) {
+    if (record->getRecordType() == diagnostic::LRT_Compass &&
+        record->getTimestamp() < options.startTime + 2.5) {
+      const double heading =
+          static_cast<const diagnostic::LogRecord4Compass &>(*record).getCompassData().trueHeading;
+      sum += heading > 180.0 ? heading - 360.0 : heading;
+      ++count;
+    }
+  }
+  ASSERT_EQ(count, 24);
+  EXPECT_NEAR(sum / count, 10.0, 2.5); // noise of 5 degrees over 24 samples
+}
+
 TEST_F(WalkSimulationTest, RefusesNonPositiveDurations) {
   WalkSimulationOptions options;
   options.duration = 0.0;
