@@ -1,9 +1,11 @@
 # make test   installs what is missing, builds and runs every test (PRESET=default|ci|sanitize)
 # make bench  builds and runs the benchmark programs
 # make format runs clang-format over the sources
+# make accuracy  simulates, replays and measures 20 walks; the report and maps go to build/accuracy/
+# make demo  replays the example walk under examples/demo and prints its figures
 PRESET ?= default
 
-.PHONY: deps configure build test bench format clean
+.PHONY: deps configure build test bench format clean accuracy demo
 
 deps:
 	./scripts/install-deps
@@ -21,6 +23,12 @@ bench: deps
 	cmake --preset default
 	cmake --build --preset default
 	@for b in build/default/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+accuracy: deps
+	./scripts/accuracy
+
+demo: deps
+	./scripts/accuracy --demo
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -29,4 +29,10 @@ private:
   std::mt19937_64 engine_;
 };
 
+// One of several independent streams drawn from one seed, so that changing how much one stream
+// draws leaves the others be.
+inline SeededNoise noiseStream(std::uint64_t seed, std::uint64_t kind) {
+  return SeededNoise(seed ^ (0x9E3779B97F4A7C15ULL * (kind + 1)));
+}
+
 } // namespace algorithm::wrentest

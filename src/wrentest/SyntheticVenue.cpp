@@ -1,18 +1,14 @@
 #include "wrentest/SyntheticVenue.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <stdexcept>
-#include <string_view>
 
 #include "wren/beacons/BeaconFamilies.h"
-#include "wren/graph/Geometry.h"
 #include "wren/graph/Graph.h"
-#include "wren/helpers/NumberFormat.h"
 #include "wrentest/SeededNoise.h"
+#include "wrentest/VenueDocuments.h"
 
 namespace algorithm::wrentest {
 namespace {
@@ -60,19 +56,6 @@ constexpr double kBeaconSpacing = 8.0;    // m along the path
 constexpr double kBeaconOffset = 1.0;     // m to the left of the walking direction
 constexpr float kDeploymentHeight = 2.5f; // m
 
-double bearingOf(const LocalPoint &from, const LocalPoint &to) {
-  const double bearing = std::atan2(to.x - from.x, to.y - from.y) * kDegreesPerRadian;
-  return bearing < 0 ? bearing + 360.0 : bearing;
-}
-
-// A coordinate as the documents write it, read back the way a reader of the text would.
-double written(double degrees) {
-  const std::string text = helpers::formatFixed(degrees, 9);
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
 double tenths(double value) { return std::round(value * 10.0) / 10.0; }
 
 // Where a point `along` metres down the floor's path lies: the point, the edge and its bearing.
@@ -100,24 +83,7 @@ PathPosition positionAlong(const VenueFloor &floor, const std::vector<VenueEdge>
   return {{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.level}, index, edges[index].bearing};
 }
 
-std::string jsonText(std::string_view text) { return "\"" + std::string(text) + "\""; }
-std::string number(double value) { return helpers::formatSignificant(value, 6); }
-std::string coordinate(double degrees) { return helpers::formatFixed(degrees, 9); }
-
-void writeFile(const std::filesystem::path &path, const std::string &text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) {
-    throw std::runtime_error("SyntheticVenue: cannot write " + path.string());
-  }
-}
-
 } // namespace
-
-beacons::BeaconIdentification VenueBeacon::identification() const {
-  return beacons::BeaconIdentification(SyntheticVenue::kUuid, major, minor);
-}
 
 SyntheticVenue::SyntheticVenue(const VenueOptions &options) : options_(options) {
   if (!(options_.surveySpacing > 0.0)) {
@@ -136,7 +102,8 @@ void SyntheticVenue::build() {
       const auto &[id, point] = design.path[i];
       const graph::IndoorLocation location = locationOf(point);
       nodes_.push_back({id, design.names[i], i == design.stairs ? "stairs" : "", point,
-                        written(location.latitude), written(location.longitude), design.floorId});
+                        writtenCoordinate(location.latitude), writtenCoordinate(location.longitude),
+                        design.floorId});
       floor.path.push_back(id);
       if (i > 0) {
         const LocalPoint &from = design.path[i - 1].second;
@@ -160,8 +127,9 @@ void SyntheticVenue::build() {
       const LocalPoint point{at.point.x - std::cos(radians) * offset, at.point.y + std::sin(radians) * offset,
                              design.level};
       const graph::IndoorLocation location = locationOf(point);
-      beacons_.push_back({id, name, kMajor, static_cast<std::uint16_t>(id), point, written(location.latitude),
-                          written(location.longitude), design.floorId, kDeploymentHeight, isPortal});
+      beacons_.push_back({id, name, kMajor, static_cast<std::uint16_t>(id), point,
+                          writtenCoordinate(location.latitude), writtenCoordinate(location.longitude),
+                          design.floorId, kDeploymentHeight, isPortal, kUuid});
     };
     for (int k = 0; k < kBeaconsAlongCorridor; ++k) {
       const int id = design.firstBeaconId + k;
@@ -191,8 +159,12 @@ void SyntheticVenue::survey(VenueFloor &floor) const {
     const PathPosition at =
         positionAlong(floor, floorEdges, *this, static_cast<double>(i) * options_.surveySpacing);
     const graph::IndoorLocation location = locationOf(at.point);
-    SurveyPoint point{at.point,   written(location.latitude), written(location.longitude),
-                      at.bearing, floorEdges[at.edge].id,     {}};
+    SurveyPoint point{at.point,
+                      writtenCoordinate(location.latitude),
+                      writtenCoordinate(location.longitude),
+                      at.bearing,
+                      floorEdges[at.edge].id,
+                      {}};
     for (std::size_t b = 0; b < beacons_.size(); ++b) {
       // A floor's survey lists its own beacons: the other floor's, faint through the slab, would
       // stand last in every bucket and exclude the points where they go unheard.
@@ -202,7 +174,7 @@ void SyntheticVenue::survey(VenueFloor &floor) const {
       const double rssi =
           tenths(options_.radio.expectedRssi(at.point, beacons_[b].point, beacons_[b].deploymentHeight));
       if (rssi >= options_.radio.cutoff) {
-        point.readings.push_back({b, rssi});
+        point.readings.push_back({b, rssi, kChirpCount});
       }
     }
     floor.survey.push_back(std::move(point));
@@ -210,64 +182,11 @@ void SyntheticVenue::survey(VenueFloor &floor) const {
 }
 
 void SyntheticVenue::writeDocuments() {
-  std::string points = "{\n  \"data\": [\n";
-  for (std::size_t i = 0; i < nodes_.size(); ++i) {
-    const VenueNode &node = nodes_[i];
-    points +=
-        "    {\"id\": " + std::to_string(node.id) + ", \"name\": " + jsonText(node.name) +
-        ", \"description\": \"\", \"portalId\": " + jsonText(node.portalId) +
-        ", \"location\": {\"latitude\": " + coordinate(node.latitude) +
-        ", \"longitude\": " + coordinate(node.longitude) + "}, \"floorId\": " + std::to_string(node.floorId) +
-        ", \"level\": " + std::to_string(node.point.level) + "}" + (i + 1 < nodes_.size() ? ",\n" : "\n");
-  }
-  pointsJson_ = points + "  ]\n}\n";
-
-  std::string segments = "{\n  \"data\": [\n";
-  for (std::size_t i = 0; i < edges_.size(); ++i) {
-    const VenueEdge &edge = edges_[i];
-    segments += "    {\"id\": " + std::to_string(edge.id) +
-                ", \"startPointId\": " + std::to_string(edge.startNodeId) +
-                ", \"endPointId\": " + std::to_string(edge.endNodeId) +
-                ", \"floorId\": " + std::to_string(edge.floorId) + "}" +
-                (i + 1 < edges_.size() ? ",\n" : "\n");
-  }
-  segmentsJson_ = segments + "  ]\n}\n";
-
-  std::string beaconsText = "{\n  \"data\": [\n";
-  for (std::size_t i = 0; i < beacons_.size(); ++i) {
-    const VenueBeacon &beacon = beacons_[i];
-    beaconsText += "    {\"uuid\": " + jsonText(kUuid) + ", \"major\": " + std::to_string(beacon.major) +
-                   ", \"minor\": " + std::to_string(beacon.minor) + ", \"id\": " + std::to_string(beacon.id) +
-                   ", \"name\": " + jsonText(beacon.name) + ", \"latitude\": " + coordinate(beacon.latitude) +
-                   ", \"longitude\": " + coordinate(beacon.longitude) +
-                   ", \"floorId\": " + std::to_string(beacon.floorId) +
-                   ", \"floorLevel\": " + std::to_string(beacon.point.level) +
-                   ", \"avgRSSIAtOneMeter\": " + number(options_.radio.rssiAtOneMeter) +
-                   ", \"deploymentHeight\": " + number(beacon.deploymentHeight) +
-                   ", \"attenuation\": " + number(options_.radio.pathLossExponent) +
-                   ", \"isPortal\": " + (beacon.isPortal ? "true" : "false") + "}" +
-                   (i + 1 < beacons_.size() ? ",\n" : "\n");
-  }
-  beaconsJson_ = beaconsText + "  ]\n}\n";
-
+  pointsJson_ = pointsDocument(nodes_);
+  segmentsJson_ = segmentsDocument(edges_);
+  beaconsJson_ = beaconsDocument(beacons_, options_.radio.rssiAtOneMeter, options_.radio.pathLossExponent);
   for (const VenueFloor &floor : floors_) {
-    std::string reference = "{\n  \"data\": [\n";
-    bool first = true;
-    for (const SurveyPoint &point : floor.survey) {
-      const std::string location = "{\"latitude\": " + coordinate(point.latitude) +
-                                   ", \"longitude\": " + coordinate(point.longitude) + "}";
-      for (const SurveyReading &reading : point.readings) {
-        const VenueBeacon &beacon = beacons_[reading.beacon];
-        reference += std::string(first ? "" : ",\n") +
-                     "    {\"rssi\": " + helpers::formatFixed(reading.rssi, 1) +
-                     ", \"heading\": " + helpers::formatFixed(point.heading, 1) +
-                     ", \"chirpCount\": " + std::to_string(kChirpCount) + ", \"beaconId\": \"" + kUuid + "." +
-                     std::to_string(beacon.major) + "." + std::to_string(beacon.minor) +
-                     "\", \"location\": " + location + "}";
-        first = false;
-      }
-    }
-    referenceJson_.push_back(reference + "\n  ]\n}\n");
+    referenceJson_.push_back(referenceDocument(beacons_, floor.survey));
   }
 }
 
@@ -289,40 +208,24 @@ const VenueFloor &SyntheticVenue::floorOfLevel(int level) const {
   throw std::out_of_range("SyntheticVenue: no level " + std::to_string(level));
 }
 
-const VenueNode &SyntheticVenue::node(std::int64_t id) const {
-  for (const VenueNode &node : nodes_) {
-    if (node.id == id) {
-      return node;
-    }
-  }
-  throw std::out_of_range("SyntheticVenue: no node " + std::to_string(id));
+const SurveyPoint &SyntheticVenue::surveyPoint(std::int64_t floorId, std::size_t index) const {
+  return floor(floorId).survey.at(index);
 }
 
-const VenueEdge &SyntheticVenue::edge(std::int64_t id) const {
-  for (const VenueEdge &edge : edges_) {
-    if (edge.id == id) {
-      return edge;
-    }
-  }
-  throw std::out_of_range("SyntheticVenue: no edge " + std::to_string(id));
+namespace {
+constexpr LocalPlane kPlane{SyntheticVenue::kOriginLatitude, SyntheticVenue::kOriginLongitude};
 }
 
 graph::IndoorLocation SyntheticVenue::locationOf(const LocalPoint &point) const {
-  const double latitude = kOriginLatitude + point.y / helpers::EARTH_RADIUS_METERS * kDegreesPerRadian;
-  const double longitude =
-      kOriginLongitude + point.x /
-                             (helpers::EARTH_RADIUS_METERS * std::cos(kOriginLatitude / kDegreesPerRadian)) *
-                             kDegreesPerRadian;
   const std::int64_t floorId = point.level == 1 ? kLowerFloorId : (point.level == 2 ? kUpperFloorId : -1);
-  graph::IndoorLocation location(latitude, longitude, floorId, point.level, settings::Corvo);
+  graph::IndoorLocation location(kPlane.latitudeOf(point), kPlane.longitudeOf(point), floorId, point.level,
+                                 settings::Corvo);
   location.confidenceFactor = 1.0f;
   return location;
 }
 
 LocalPoint SyntheticVenue::pointOf(const graph::IndoorLocation &location, int level) const {
-  return {(location.longitude - kOriginLongitude) / kDegreesPerRadian * helpers::EARTH_RADIUS_METERS *
-              std::cos(kOriginLatitude / kDegreesPerRadian),
-          (location.latitude - kOriginLatitude) / kDegreesPerRadian * helpers::EARTH_RADIUS_METERS, level};
+  return kPlane.pointOf(location, level);
 }
 
 const std::string &SyntheticVenue::referenceJson(std::int64_t floorId) const {
@@ -340,11 +243,11 @@ std::string SyntheticVenue::referenceFileName(std::int64_t floorId) {
 
 void SyntheticVenue::writeTo(const std::filesystem::path &directory) const {
   std::filesystem::create_directories(directory);
-  writeFile(directory / kPointsFile, pointsJson_);
-  writeFile(directory / kSegmentsFile, segmentsJson_);
-  writeFile(directory / kBeaconsFile, beaconsJson_);
+  writeTextFile(directory / kPointsFile, pointsJson_);
+  writeTextFile(directory / kSegmentsFile, segmentsJson_);
+  writeTextFile(directory / kBeaconsFile, beaconsJson_);
   for (std::size_t i = 0; i < floors_.size(); ++i) {
-    writeFile(directory / referenceFileName(floors_[i].floorId), referenceJson_[i]);
+    writeTextFile(directory / referenceFileName(floors_[i].floorId), referenceJson_[i]);
   }
 }
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "wren/beacons/BeaconFamily.h"
-#include "wren/beacons/BeaconIdentification.h"
 #include "wren/beacons/FingerprintFloorData.h"
 #include "wren/graph/IndoorLocation.h"
 #include "wren/venue/Parser.h"
+#include "wrentest/LocalPlane.h"
 #include "wrentest/LocalPoint.h"
 #include "wrentest/RadioModel.h"
+#include "wrentest/VenueModel.h"
 
 namespace algorithm::beacons {
 class BeaconFamilies;
@@ -25,55 +26,6 @@ class Graph;
 namespace algorithm::wrentest {
 
 // The layout (coordinates, ids, floors) is described in README.md beside this file.
-
-struct VenueNode {
-  std::int64_t id;
-  std::string name;
-  std::string portalId; // "stairs" for the two stair nodes, else empty
-  LocalPoint point;
-  double latitude; // as written in the points document, so equal to what the reader gives
-  double longitude;
-  std::int64_t floorId;
-};
-
-struct VenueEdge {
-  std::int64_t id;
-  std::int64_t startNodeId;
-  std::int64_t endNodeId;
-  std::int64_t floorId;
-  double length;  // m, in the local plane
-  double bearing; // degrees clockwise from north, start to end
-};
-
-struct VenueBeacon {
-  int id;
-  std::string name;
-  std::uint16_t major;
-  std::uint16_t minor;
-  LocalPoint point;
-  double latitude;
-  double longitude;
-  std::int64_t floorId;
-  float deploymentHeight; // m above its floor
-  bool isPortal;
-  // As the engine's readers build it from the documents (decimal id texts).
-  beacons::BeaconIdentification identification() const;
-};
-
-// The noiseless signal of one beacon at a surveyed point, rounded to 0.1 dB as written.
-struct SurveyReading {
-  std::size_t beacon; // index into SyntheticVenue::beacons()
-  double rssi;        // dBm
-};
-
-struct SurveyPoint {
-  LocalPoint point;
-  double latitude;
-  double longitude;
-  double heading;                      // the surveyor's heading: the bearing of the edge walked
-  std::int64_t edgeId;                 // the edge the point lies on (at a node: the edge that leaves it)
-  std::vector<SurveyReading> readings; // every beacon of the floor heard there (at or above the cutoff), in beacon order
-};
 
 struct VenueFloor {
   std::int64_t floorId;
@@ -90,7 +42,7 @@ struct VenueOptions {
 
 // A two-floor venue with a U-shaped corridor on each floor, stairs joining them, beacons along the
 // corridors and a fingerprint survey, in the engine's own documents. Deterministic from its options.
-class SyntheticVenue {
+class SyntheticVenue : public WalkVenue {
 public:
   static constexpr const char *kUuid = "3D9C4E2A-7B51-4F08-9A6E-51C0D2B7E8F4";
   static constexpr std::uint16_t kMajor = 42;
@@ -106,18 +58,17 @@ public:
   const RadioModel &radio() const { return options_.radio; }
 
   const std::vector<VenueFloor> &floors() const { return floors_; }
-  const std::vector<VenueNode> &nodes() const { return nodes_; }
-  const std::vector<VenueEdge> &edges() const { return edges_; }
+  const std::vector<VenueNode> &nodes() const override { return nodes_; }
+  const std::vector<VenueEdge> &edges() const override { return edges_; }
   const std::vector<VenueBeacon> &beacons() const { return beacons_; }
   // Lookups by id; each throws std::out_of_range for an unknown id.
   const VenueFloor &floor(std::int64_t floorId) const;
-  const VenueNode &node(std::int64_t id) const;
-  const VenueEdge &edge(std::int64_t id) const;
   const VenueFloor &floorOfLevel(int level) const;
 
   // The engine location of a local point: latitude, longitude, floor id and level, confidence 1,
   // provider Corvo (as the readers give nodes); floor -1 for a level the venue lacks. Not rounded.
-  graph::IndoorLocation locationOf(const LocalPoint &point) const;
+  graph::IndoorLocation locationOf(const LocalPoint &point) const override;
+  const SurveyPoint &surveyPoint(std::int64_t floorId, std::size_t index) const override;
   // The local point of an engine location on the given level (inverse of locationOf).
   LocalPoint pointOf(const graph::IndoorLocation &location, int level) const;
 
