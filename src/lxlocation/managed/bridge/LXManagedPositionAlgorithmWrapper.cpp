@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "lxlocation/core/LXLogger.h"
-#include "lxlocation/foundation/Floor.h"
+#include "lxlocation/managed/bridge/EngineRecords.h"
 #include "lxlocation/managed/bridge/LXManagedPositionAlgorithmListener.h"
 #include "lxlocation/managed/venue/BeaconIdentifier.h"
 #include "lxlocation/public/LXAcceleration.h"
@@ -14,7 +14,6 @@
 #include "lxlocation/public/LXIndoorLocation.h"
 #include "lxlocation/public/LXLocationConstants.h"
 #include "lxlocation/public/LXLocationService.h"
-#include "lxlocation/public/LXRawBeaconReading.h"
 #include "lxlocation/utility/DeviceType.h"
 #include "wren/accelerometer/AccelerometerSensorData.h"
 #include "wren/beacons/BeaconFamily.h"
@@ -29,7 +28,6 @@
 #include "wren/graph/Graph.h"
 #include "wren/graph/Node.h"
 #include "wren/gyroscope/GyroSensorData.h"
-#include "wren/heading/DeviceMotionSensorData.h"
 #include "wren/rawestimates/GPSSensorData.h"
 #include "wren/settings/BridgeValues.h"
 #include "wren/settings/Settings.h"
@@ -78,17 +76,6 @@ template <class Field, class Given> void writeIfGiven(Field &field, const std::o
   if (given) {
     field = static_cast<Field>(*given);
   }
-}
-
-// A value the engine would take as a floor: the SDK's "no floor" becomes the engine's -1.
-std::int64_t engineFloor(std::int64_t floorId) { return floorId == kNoFloor ? -1 : floorId; }
-
-engine::BeaconProximityType proximityOf(const LXBeaconReading &reading) {
-  const auto *raw = dynamic_cast<const LXRawBeaconReading *>(&reading);
-  if (raw == nullptr || raw->proximity() < 1 || raw->proximity() > 3) {
-    return engine::BPT_Unknown;
-  }
-  return static_cast<engine::BeaconProximityType>(raw->proximity());
 }
 
 Value nodeDictionary(const algorithm::graph::Node &node) {
@@ -509,33 +496,7 @@ void LXManagedPositionAlgorithmWrapper::setRawGyroscopeData(const CMRotationRate
 }
 
 void LXManagedPositionAlgorithmWrapper::setRawDeviceMotionData(const std::optional<CMDeviceMotion> &motion) {
-  using Slots = algorithm::heading::DeviceMotionSensorData;
-  Slots record;
-  if (motion) {
-    record.values[Slots::kRoll] = motion->attitude.roll;
-    record.values[Slots::kPitch] = motion->attitude.pitch;
-    record.values[Slots::kYaw] = motion->attitude.yaw;
-    // The first row of the rotation matrix carries the gravity vector.
-    record.values[Slots::kRotationMatrix] = motion->gravity.x;
-    record.values[Slots::kRotationMatrix + 1] = motion->gravity.y;
-    record.values[Slots::kRotationMatrix + 2] = motion->gravity.z;
-    record.values[Slots::kQuaternionX] = motion->attitude.quaternion.x;
-    record.values[Slots::kQuaternionY] = motion->attitude.quaternion.y;
-    record.values[Slots::kQuaternionZ] = motion->attitude.quaternion.z;
-    record.values[Slots::kQuaternionW] = motion->attitude.quaternion.w;
-    record.values[Slots::kRotationRateX] = motion->rotationRate.x;
-    record.values[Slots::kRotationRateY] = motion->rotationRate.y;
-    record.values[Slots::kRotationRateZ] = motion->rotationRate.z;
-    record.values[Slots::kGravityX] = motion->gravity.x;
-    record.values[Slots::kGravityY] = motion->gravity.y;
-    record.values[Slots::kGravityZ] = motion->gravity.z;
-    record.values[Slots::kUserAccelerationX] = motion->userAcceleration.x;
-    record.values[Slots::kUserAccelerationY] = motion->userAcceleration.y;
-    record.values[Slots::kUserAccelerationZ] = motion->userAcceleration.z;
-    record.values[Slots::kMagneticFieldX] = motion->magneticField.x;
-    record.values[Slots::kMagneticFieldY] = motion->magneticField.y;
-    record.values[Slots::kMagneticFieldZ] = motion->magneticField.z;
-  }
+  algorithm::heading::DeviceMotionSensorData record = deviceMotionRecord(motion);
   feed(engine::FeedWithDeviceMotionData, &record);
 }
 
@@ -547,17 +508,7 @@ void LXManagedPositionAlgorithmWrapper::setRawBeaconList(
   if (lastBeaconReadings_) {
     log(3, "Cleaning up beacon list.");
   }
-  auto batch =
-      std::make_unique<algorithm::beacons::BeaconReadingPtrList>(algorithm::beacons::BeaconReadingPtrList::Owning);
-  for (const std::shared_ptr<LXBeaconReading> &reading : readings) {
-    if (!reading) {
-      continue;
-    }
-    batch->push_back(std::make_unique<algorithm::beacons::BeaconReading>(
-        reading->proximityUUID().UUIDString(), static_cast<std::uint16_t>(reading->major()),
-        static_cast<std::uint16_t>(reading->minor()), static_cast<float>(reading->rssi()),
-        static_cast<float>(reading->accuracy()), proximityOf(*reading)));
-  }
+  auto batch = beaconReadingsRecord(readings);
   // The engine may still read the previous batch until this one replaces it.
   lastBeaconReadings_ = std::move(batch);
   feed(engine::FeedWithBeaconChirps, lastBeaconReadings_.get());
@@ -584,11 +535,7 @@ void LXManagedPositionAlgorithmWrapper::feedProviderFix(const LXIndoorLocation &
   if (!algorithm_ || !(algorithmSettings_->elm.locationProviders & provider)) {
     return;
   }
-  const CLLocationCoordinate2D coordinate = fix.coordinate();
-  algorithm::graph::IndoorLocation location(coordinate.latitude, coordinate.longitude,
-                                            engineFloor(fix.floorID()), -1, provider);
-  location.confidenceFactor = confidenceFactor;
-  location.timestamp = secondsSince1970(fix.timestamp());
+  algorithm::graph::IndoorLocation location = providerFixRecord(fix, provider, confidenceFactor);
   feed(type, &location);
 }
 
