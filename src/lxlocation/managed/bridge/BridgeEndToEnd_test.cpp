@@ -233,6 +233,15 @@ TEST_F(BridgeEndToEndTest, TakingTheStairsMovesTheAppToTheUpperFloor) {
   const Session session = runSession(venue, plan, {SyntheticVenue::kLowerFloorId, SyntheticVenue::kUpperFloorId});
   ASSERT_FALSE(session.locations.empty());
   EXPECT_EQ(session.lastEngineFloor, SyntheticVenue::kUpperFloorId);
+  // The engine's first blue dot upstairs fed that floor's reference from inside the engine's own
+  // callback and was held back; the app goes on receiving the ones after it.
+  EXPECT_EQ(session.locations.front().location.floorID(), SyntheticVenue::kLowerFloorId);
+  const auto upstairs = std::find_if(session.locations.begin(), session.locations.end(), [](const AppLocation &seen) {
+    return seen.location.floorID() == SyntheticVenue::kUpperFloorId;
+  });
+  ASSERT_NE(upstairs, session.locations.end());
+  EXPECT_GT(session.locations.end() - upstairs, 20);
+  EXPECT_EQ(session.errors, 0);
   const AppLocation &last = session.locations.back();
   EXPECT_EQ(last.location.floorID(), SyntheticVenue::kUpperFloorId);
   EXPECT_LT(engineLocation(last.location).distanceFrom2D(last.truth.location), 5.0);
