@@ -33,7 +33,7 @@ struct CMDeviceMotion {
   CMRotationRate rotationRate;
   CMAttitude attitude;
   CMMagneticField magneticField; // calibrated
-  double timestamp = 0.0; // media time, seconds
+  double timestamp = 0.0;        // media time, seconds
 };
 
 // One relative-altitude sample.

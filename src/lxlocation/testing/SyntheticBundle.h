@@ -42,16 +42,15 @@ struct SyntheticBundle {
         {"floors", floors},
         {"berylConfig", {{"confidenceFactor", 0.9}, {"floors", berylFloors}}},
         {"ios",
-         {{"beaconFamilies",
-           Value::array({{{"uuid", family->uuid},
-                          {"description", family->description},
-                          {"beaconPortalPowerNearby", family->beaconPortalPowerNearby},
-                          {"beaconPortalPowerDelta", family->beaconPortalPowerDelta},
-                          {"minBeaconPower", family->minBeaconPower},
-                          {"maxBeaconPowerStdDev", family->maxBeaconPowerStdDev},
-                          {"minBeaconSamplesPerSecond", family->minBeaconSamplesPerSecond},
-                          {"maxBeaconSampleBad", family->maxBeaconSampleBad},
-                          {"attenuation", family->attenuation}}})}}}};
+         {{"beaconFamilies", Value::array({{{"uuid", family->uuid},
+                                            {"description", family->description},
+                                            {"beaconPortalPowerNearby", family->beaconPortalPowerNearby},
+                                            {"beaconPortalPowerDelta", family->beaconPortalPowerDelta},
+                                            {"minBeaconPower", family->minBeaconPower},
+                                            {"maxBeaconPowerStdDev", family->maxBeaconPowerStdDev},
+                                            {"minBeaconSamplesPerSecond", family->minBeaconSamplesPerSecond},
+                                            {"maxBeaconSampleBad", family->maxBeaconSampleBad},
+                                            {"attenuation", family->attenuation}}})}}}};
     put("building.json", building.dump());
     put("hardware.json", R"({"hardware": {}})");
     put("points.json", venue.pointsJson());

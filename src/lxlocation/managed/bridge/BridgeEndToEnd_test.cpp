@@ -50,13 +50,15 @@ public:
                          walk_.truthAt(time_.now())});
   }
   void wrapperDidFailWithError(LXManagedPositionAlgorithmWrapper *, const LXError &) override { ++errors; }
-  void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *, const LXIndoorLocation &) override {}
+  void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *,
+                                            const LXIndoorLocation &) override {}
   void wrapperDidUpdateEstimatedEdgeLocations(LXManagedPositionAlgorithmWrapper *, const Value &) override {}
   void wrapperDidUpdateBeaconList(LXManagedPositionAlgorithmWrapper *, const Value &) override {}
   void wrapperDidUpdateUserHeadingAlignmentDestinationNode(LXManagedPositionAlgorithmWrapper *, const Value &,
                                                            double) override {}
   void wrapperDidUpdateCompassHeading(LXManagedPositionAlgorithmWrapper *, double) override {}
-  void wrapperDidUpdateThirdPartyLocationProvider(LXManagedPositionAlgorithmWrapper *, const std::any &) override {}
+  void wrapperDidUpdateThirdPartyLocationProvider(LXManagedPositionAlgorithmWrapper *,
+                                                  const std::any &) override {}
   void wrapperDidStrayTooFarFromRoute(LXManagedPositionAlgorithmWrapper *) override {}
   void wrapperDidEnterBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *) override { ++coverageEntered; }
   void wrapperDidExitBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *) override {}
@@ -74,8 +76,11 @@ CMDeviceMotion deviceMotionOf(const algorithm::heading::DeviceMotionSensorData &
   using Slots = algorithm::heading::DeviceMotionSensorData;
   const auto &v = sample.values;
   CMDeviceMotion motion;
-  motion.attitude = {v[Slots::kRoll], v[Slots::kPitch], v[Slots::kYaw],
-                     {v[Slots::kQuaternionX], v[Slots::kQuaternionY], v[Slots::kQuaternionZ], v[Slots::kQuaternionW]}};
+  motion.attitude = {
+      v[Slots::kRoll],
+      v[Slots::kPitch],
+      v[Slots::kYaw],
+      {v[Slots::kQuaternionX], v[Slots::kQuaternionY], v[Slots::kQuaternionZ], v[Slots::kQuaternionW]}};
   motion.rotationRate = {v[Slots::kRotationRateX], v[Slots::kRotationRateY], v[Slots::kRotationRateZ]};
   motion.gravity = {v[Slots::kGravityX], v[Slots::kGravityY], v[Slots::kGravityZ]};
   motion.userAcceleration = {v[Slots::kUserAccelerationX], v[Slots::kUserAccelerationY],
@@ -85,7 +90,8 @@ CMDeviceMotion deviceMotionOf(const algorithm::heading::DeviceMotionSensorData &
 }
 
 // A ranging batch as the beacon manager hands it on: the platform's readings with their proximity.
-std::vector<std::shared_ptr<LXBeaconReading>> rangedBatchOf(const algorithm::beacons::BeaconReadingPtrList &chirps) {
+std::vector<std::shared_ptr<LXBeaconReading>>
+rangedBatchOf(const algorithm::beacons::BeaconReadingPtrList &chirps) {
   std::vector<std::shared_ptr<LXBeaconReading>> batch;
   for (std::size_t i = 0; i < chirps.size(); ++i) {
     const algorithm::beacons::BeaconReading &chirp = *chirps[i];
@@ -99,7 +105,8 @@ std::vector<std::shared_ptr<LXBeaconReading>> rangedBatchOf(const algorithm::bea
 }
 
 // Posts every sample of the walk to the main loop at its time, in the SDK's form.
-void postWalk(const SyntheticWalk &walk, LXManagedPositionAlgorithmWrapper &bridge, testing::VirtualTime &time) {
+void postWalk(const SyntheticWalk &walk, LXManagedPositionAlgorithmWrapper &bridge,
+              testing::VirtualTime &time) {
   const std::shared_ptr<RunLoop> loop = time.mainLoop();
   for (const algorithm::wrentest::Tick &tick : walk.ticks()) {
     for (const algorithm::wrentest::FeedEvent &feed : tick.feeds) {
@@ -115,7 +122,9 @@ void postWalk(const SyntheticWalk &walk, LXManagedPositionAlgorithmWrapper &brid
       }
       case engine::FeedWithGyroSensorData: {
         const auto *sample = algorithm::payloadAs<algorithm::gyroscope::GyroSensorData>(payload);
-        loop->postAfter(delay, [&bridge, sample] { bridge.setRawGyroscopeData({sample->x, sample->y, sample->z}); });
+        loop->postAfter(delay, [&bridge, sample] {
+          bridge.setRawGyroscopeData({sample->x, sample->y, sample->z});
+        });
         break;
       }
       case engine::FeedWithDeviceMotionData: {
@@ -157,7 +166,8 @@ struct Session {
 };
 
 // One whole session in its own virtual time: bundle, bridge, walk, ticks.
-Session runSession(const SyntheticVenue &venue, const WalkPlan &plan, const std::vector<std::int64_t> &floors) {
+Session runSession(const SyntheticVenue &venue, const WalkPlan &plan,
+                   const std::vector<std::int64_t> &floors) {
   testing::TestPlatform platform;
   const std::filesystem::path directory = platform.files.path() / "bundle";
   testing::SyntheticBundle::write(venue, directory, floors);
@@ -169,8 +179,8 @@ Session runSession(const SyntheticVenue &venue, const WalkPlan &plan, const std:
     LXManagedPositionAlgorithmWrapper bridge;
     bridge.setDelegate(app);
     LXError error;
-    EXPECT_TRUE(bridge.setPoints((directory / "points.json").string(), "", (directory / "segments.json").string(),
-                                 floors.front(), unpacked, &error))
+    EXPECT_TRUE(bridge.setPoints((directory / "points.json").string(), "",
+                                 (directory / "segments.json").string(), floors.front(), unpacked, &error))
         << error.localizedDescription();
     postWalk(walk, bridge, platform.time);
     // Scheduled after the samples, so at a tick's time the batch of that instant is fed first.
@@ -208,7 +218,8 @@ private:
 };
 
 TEST_F(BridgeEndToEndTest, AppLocationsFollowAWalkAlongTheCorridor) {
-  const WalkPlan plan = WalkPlan().startAt(11).stand(10.0).walkTo(12).walkTo(13).walkTo(14).walkTo(15).stand(5.0);
+  const WalkPlan plan =
+      WalkPlan().startAt(11).stand(10.0).walkTo(12).walkTo(13).walkTo(14).walkTo(15).stand(5.0);
   const Session session = runSession(venue, plan, {SyntheticVenue::kLowerFloorId});
   ASSERT_GT(session.locations.size(), 100u);
   EXPECT_EQ(session.errors, 0);
@@ -230,15 +241,17 @@ TEST_F(BridgeEndToEndTest, AppLocationsFollowAWalkAlongTheCorridor) {
 
 TEST_F(BridgeEndToEndTest, TakingTheStairsMovesTheAppToTheUpperFloor) {
   const WalkPlan plan = WalkPlan().startAt(14).stand(10.0).walkTo(15).takeStairs(21).walkTo(22).stand(10.0);
-  const Session session = runSession(venue, plan, {SyntheticVenue::kLowerFloorId, SyntheticVenue::kUpperFloorId});
+  const Session session =
+      runSession(venue, plan, {SyntheticVenue::kLowerFloorId, SyntheticVenue::kUpperFloorId});
   ASSERT_FALSE(session.locations.empty());
   EXPECT_EQ(session.lastEngineFloor, SyntheticVenue::kUpperFloorId);
   // The engine's first blue dot upstairs fed that floor's reference from inside the engine's own
   // callback and was held back; the app goes on receiving the ones after it.
   EXPECT_EQ(session.locations.front().location.floorID(), SyntheticVenue::kLowerFloorId);
-  const auto upstairs = std::find_if(session.locations.begin(), session.locations.end(), [](const AppLocation &seen) {
-    return seen.location.floorID() == SyntheticVenue::kUpperFloorId;
-  });
+  const auto upstairs =
+      std::find_if(session.locations.begin(), session.locations.end(), [](const AppLocation &seen) {
+        return seen.location.floorID() == SyntheticVenue::kUpperFloorId;
+      });
   ASSERT_NE(upstairs, session.locations.end());
   EXPECT_GT(session.locations.end() - upstairs, 20);
   EXPECT_EQ(session.errors, 0);

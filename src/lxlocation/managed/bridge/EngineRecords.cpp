@@ -57,8 +57,8 @@ algorithm::heading::DeviceMotionSensorData deviceMotionRecord(const std::optiona
 
 std::unique_ptr<algorithm::beacons::BeaconReadingPtrList>
 beaconReadingsRecord(const std::vector<std::shared_ptr<LXBeaconReading>> &readings) {
-  auto batch =
-      std::make_unique<algorithm::beacons::BeaconReadingPtrList>(algorithm::beacons::BeaconReadingPtrList::Owning);
+  auto batch = std::make_unique<algorithm::beacons::BeaconReadingPtrList>(
+      algorithm::beacons::BeaconReadingPtrList::Owning);
   for (const std::shared_ptr<LXBeaconReading> &reading : readings) {
     if (!reading) {
       continue;

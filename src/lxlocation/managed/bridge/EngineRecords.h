@@ -30,8 +30,8 @@ beaconReadingsRecord(const std::vector<std::shared_ptr<LXBeaconReading>> &readin
 
 // A provider fix as the engine location of that provider: floor level -1, the SDK's "no floor" as the
 // engine's -1.
-algorithm::graph::IndoorLocation providerFixRecord(const LXIndoorLocation &fix,
-                                                   algorithm::settings::EstimatedLocationProviderType provider,
-                                                   float confidenceFactor);
+algorithm::graph::IndoorLocation
+providerFixRecord(const LXIndoorLocation &fix, algorithm::settings::EstimatedLocationProviderType provider,
+                  float confidenceFactor);
 
 } // namespace lxlocation

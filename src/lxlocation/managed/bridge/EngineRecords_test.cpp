@@ -24,8 +24,8 @@ TEST(EngineRecords, DeviceMotionFillsItsSlots) {
   motion.magneticField = {40.0, -12.5, 7.25};
   const Slots record = deviceMotionRecord(motion);
   const std::array<double, Slots::kSlotCount> expected = {
-      0,   0.1, 0.2, 0.3, 1.1, 1.2, 1.3, 0,   0,   0,   0,   0,   0,    0.4,   0.5, 0.6,
-      0.7, 2.1, 2.2, 2.3, 1.1, 1.2, 1.3, 3.1, 3.2, 3.3, 40.0, -12.5, 7.25, 0, 0};
+      0,   0.1, 0.2, 0.3, 1.1, 1.2, 1.3, 0,   0,   0,   0,    0,     0,    0.4, 0.5, 0.6,
+      0.7, 2.1, 2.2, 2.3, 1.1, 1.2, 1.3, 3.1, 3.2, 3.3, 40.0, -12.5, 7.25, 0,   0};
   EXPECT_EQ(record.values, expected);
   EXPECT_EQ(deviceMotionRecord(std::nullopt).values, (std::array<double, Slots::kSlotCount>{}));
 }
@@ -63,8 +63,8 @@ TEST(EngineRecords, RangedBatchKeepsOrderValuesAndKnownProximities) {
 TEST(EngineRecords, ProviderFixKeepsDoublePrecisionAndMapsNoFloor) {
   const CLLocationCoordinate2D coordinate{52.510012345678, 13.390098765432};
   const Date time = dateFromSecondsSince1970(1700000001.5);
-  for (const auto &[floor, engineFloor] : {std::pair<std::int64_t, std::int64_t>{kNoFloor, -1}, {202, 202},
-                                           {5000000000, 5000000000}}) {
+  for (const auto &[floor, engineFloor] :
+       {std::pair<std::int64_t, std::int64_t>{kNoFloor, -1}, {202, 202}, {5000000000, 5000000000}}) {
     SCOPED_TRACE(floor);
     const LXIndoorLocation fix(coordinate, floor, 8.0, time);
     const algorithm::graph::IndoorLocation location = providerFixRecord(fix, engine::CMX, 0.6f);

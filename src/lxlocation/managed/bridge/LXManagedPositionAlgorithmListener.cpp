@@ -50,7 +50,8 @@ const char *providerSectionName(engine::EstimatedLocationProviderType provider) 
 
 } // namespace
 
-LXManagedPositionAlgorithmListener::LXManagedPositionAlgorithmListener(LXManagedPositionAlgorithmWrapper *wrapper)
+LXManagedPositionAlgorithmListener::LXManagedPositionAlgorithmListener(
+    LXManagedPositionAlgorithmWrapper *wrapper)
     : wrapper_(wrapper) {
   wantsErrors = true;
   wantsLogStrings = false;
@@ -68,18 +69,20 @@ void LXManagedPositionAlgorithmListener::onBluedotPositionUpdate(const IndoorLoc
   }
   if (!CLLocationCoordinate2DIsValid({location.latitude, location.longitude}) ||
       (location.latitude == 0.0 && location.longitude == 0.0)) {
-    LXLOG(LXLocationService::serviceName(), 0, "Invalid coordinate returned from Managed algorithm.", nullptr);
+    LXLOG(LXLocationService::serviceName(), 0, "Invalid coordinate returned from Managed algorithm.",
+          nullptr);
     return;
   }
   lastBlueDot_ = location;
   if (const auto delegate = wrapper_->delegate()) {
-    delegate->wrapperDidUpdateLocation(nullptr, {{"lat", location.latitude},
-                                                 {"lon", location.longitude},
-                                                 {"floorID", location.floorId},
-                                                 {"floorLevel", location.floorLevel},
-                                                 {"confidenceFactor", static_cast<double>(location.confidenceFactor)},
-                                                 {"confidenceRadius", static_cast<double>(location.confidenceRadius)},
-                                                 {"timestamp", location.timestamp}});
+    delegate->wrapperDidUpdateLocation(nullptr,
+                                       {{"lat", location.latitude},
+                                        {"lon", location.longitude},
+                                        {"floorID", location.floorId},
+                                        {"floorLevel", location.floorLevel},
+                                        {"confidenceFactor", static_cast<double>(location.confidenceFactor)},
+                                        {"confidenceRadius", static_cast<double>(location.confidenceRadius)},
+                                        {"timestamp", location.timestamp}});
   }
 }
 
@@ -101,12 +104,14 @@ void LXManagedPositionAlgorithmListener::onSendError(const algorithm::AlgorithmE
     return;
   }
   if (const auto delegate = wrapper_->delegate()) {
-    delegate->wrapperDidFailWithError(wrapper_, LXError(kAlgorithmErrorDomain, error.errorCode,
-                                                        {{kAlgorithmErrorMessageKey, error.getDescription()}}));
+    delegate->wrapperDidFailWithError(wrapper_,
+                                      LXError(kAlgorithmErrorDomain, error.errorCode,
+                                              {{kAlgorithmErrorMessageKey, error.getDescription()}}));
   }
 }
 
-void LXManagedPositionAlgorithmListener::onBeaconCoverageAreaStateChange(engine::BeaconCoverageAreaStateType state) {
+void LXManagedPositionAlgorithmListener::onBeaconCoverageAreaStateChange(
+    engine::BeaconCoverageAreaStateType state) {
   const auto delegate = wrapper_->delegate();
   if (!delegate) {
     return;

@@ -19,8 +19,8 @@
 #include "wren/graph/Edge.h"
 #include "wren/graph/EstimatedEdgePosition.h"
 #include "wren/graph/EstimatedEdgePositionList.h"
-#include "wren/graph/IndoorLocationList.h"
 #include "wren/graph/Graph.h"
+#include "wren/graph/IndoorLocationList.h"
 #include "wren/graph/Node.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/settings/Settings.h"
@@ -44,7 +44,8 @@ public:
     errors.push_back(error);
     senders.push_back(wrapper);
   }
-  void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *, const LXIndoorLocation &) override {
+  void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *,
+                                            const LXIndoorLocation &) override {
     calls.push_back("raw");
   }
   void wrapperDidUpdateEstimatedEdgeLocations(LXManagedPositionAlgorithmWrapper *wrapper,
@@ -64,7 +65,8 @@ public:
     calls.push_back("compass " + std::to_string(heading));
     senders.push_back(wrapper);
   }
-  void wrapperDidUpdateThirdPartyLocationProvider(LXManagedPositionAlgorithmWrapper *, const std::any &) override {
+  void wrapperDidUpdateThirdPartyLocationProvider(LXManagedPositionAlgorithmWrapper *,
+                                                  const std::any &) override {
     calls.push_back("third party");
   }
   void wrapperDidStrayTooFarFromRoute(LXManagedPositionAlgorithmWrapper *wrapper) override {
@@ -120,8 +122,9 @@ protected:
     const fs::path directory = platform.files.path() / "bundle";
     testing::SyntheticBundle::write(algorithm::wrentest::SyntheticVenue(), directory, {202});
     LXError error;
-    EXPECT_TRUE(bridge.setPoints((directory / "points.json").string(), "", (directory / "segments.json").string(),
-                                 202, testing::SyntheticBundle::unpack(directory), &error))
+    EXPECT_TRUE(bridge.setPoints((directory / "points.json").string(), "",
+                                 (directory / "segments.json").string(), 202,
+                                 testing::SyntheticBundle::unpack(directory), &error))
         << error.localizedDescription();
     bridge.setDelegate(delegate);
   }
@@ -154,12 +157,14 @@ TEST_F(ListenerTest, BlueDotsOfANewFloorFeedItsReferenceAndAreConsumed) {
   const double longitude = 13.390098765432;
   const BlueDotStep steps[] = {
       {dotAt(latitude, longitude, -1), false, ""},
-      {dotAt(latitude, longitude, 202), false, "Fingerprint reference for floor ID 202 being fed to managed algorithm."},
+      {dotAt(latitude, longitude, 202), false,
+       "Fingerprint reference for floor ID 202 being fed to managed algorithm."},
       {dotAt(latitude, longitude, 202), true, ""},
       {dotAt(0.0, 0.0, 202), false, "Invalid coordinate returned from Managed algorithm."},
       {dotAt(91.0, longitude, 202), false, "Invalid coordinate returned from Managed algorithm."},
       {dotAt(latitude, longitude, -1), false, ""},
-      {dotAt(latitude + 1e-4, longitude, 203), false, "No contents found for fingerprint reference with floor ID 203"},
+      {dotAt(latitude + 1e-4, longitude, 203), false,
+       "No contents found for fingerprint reference with floor ID 203"},
       {dotAt(latitude + 2e-4, longitude, 203), true, ""},
   };
   for (const BlueDotStep &step : steps) {
@@ -196,8 +201,9 @@ TEST_F(ListenerTest, OnlyErrorsAndFatalErrorsReachTheDelegate) {
   for (const LXError &error : delegate->errors) {
     EXPECT_EQ(error.domain, kAlgorithmErrorDomain);
     EXPECT_EQ(error.code, 5);
-    EXPECT_EQ(error.userInfo.at(kAlgorithmErrorMessageKey),
-              algorithm::AlgorithmError(engine::EST_ERROR, static_cast<engine::ErrorCodeType>(5)).getDescription());
+    EXPECT_EQ(
+        error.userInfo.at(kAlgorithmErrorMessageKey),
+        algorithm::AlgorithmError(engine::EST_ERROR, static_cast<engine::ErrorCodeType>(5)).getDescription());
   }
   EXPECT_EQ(delegate->senders, (std::vector<LXManagedPositionAlgorithmWrapper *>{&bridge, &bridge}));
 }
@@ -210,8 +216,8 @@ TEST_F(ListenerTest, CoverageDestinationStrayAndGreenDotsReachTheDelegate) {
   listener.onStrayedTooFarFromRoute();
   listener.onSendLogString("ignored");
   listener.onFloorDiagInfo(202, nullptr, nullptr);
-  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"enter", "exit", "destination {\"edgeID\":121} 90.500000",
-                                                       "stray"}));
+  EXPECT_EQ(delegate->calls,
+            (std::vector<std::string>{"enter", "exit", "destination {\"edgeID\":121} 90.500000", "stray"}));
 
   algorithm::graph::IndoorLocationList greens(10, 10.0);
   greens.push_back(dotAt(52.51, 13.39, 202));
@@ -225,8 +231,8 @@ TEST_F(ListenerTest, CoverageDestinationStrayAndGreenDotsReachTheDelegate) {
   EXPECT_EQ(dots[1].at("strikes"), 0);
   EXPECT_EQ(dots[1].at("locationOnEdge").at("lat").get<double>(), 52.52);
   EXPECT_EQ(dots[1].at("locationOnEdge").at("floorID"), 202);
-  EXPECT_EQ(delegate->senders, (std::vector<LXManagedPositionAlgorithmWrapper *>{&bridge, &bridge, nullptr, nullptr,
-                                                                                 &bridge}));
+  EXPECT_EQ(delegate->senders,
+            (std::vector<LXManagedPositionAlgorithmWrapper *>{&bridge, &bridge, nullptr, nullptr, &bridge}));
 }
 
 TEST_F(ListenerTest, CompassAndRawEstimateArePostedUnderTheirNames) {
@@ -261,8 +267,8 @@ TEST_F(ListenerTest, EdgePositionsAndRedDotsArePostedUnderTheirNames) {
   graph.addEdge(77, 1, 2, 202);
   algorithm::graph::Edge *edge = graph.getAllEdges()[0];
   algorithm::EstimatedEdgePositionList positions;
-  positions.push_back(
-      std::make_unique<algorithm::graph::EstimatedEdgePosition>(edge, edge->startNode->getLocation(), &settings));
+  positions.push_back(std::make_unique<algorithm::graph::EstimatedEdgePosition>(
+      edge, edge->startNode->getLocation(), &settings));
   positions[0]->strikes = 2;
   listener.onEstimatedEdgePositionsUpdate(&positions);
   ASSERT_EQ(edges.seen.size(), 1u);

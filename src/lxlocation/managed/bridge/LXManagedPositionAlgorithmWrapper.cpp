@@ -177,8 +177,8 @@ void LXManagedPositionAlgorithmWrapper::initializeAlgorithmSettings(const Venue 
   }
   if (providers & engine::Beryl) {
     engine::BridgeBerylValues beryl{
-        .confidenceFactor = static_cast<float>(
-            venue.configBeryl_confidenceFactor.value_or(settings->beryl.confidenceFactor)),
+        .confidenceFactor =
+            static_cast<float>(venue.configBeryl_confidenceFactor.value_or(settings->beryl.confidenceFactor)),
         .initialFloorId = venue.configBeryl_initialFloorId.value_or(settings->beryl.floorId),
         .movingMaxWindow = std::nullopt,
         .stationaryMaxWindow = std::nullopt};
@@ -332,7 +332,8 @@ void LXManagedPositionAlgorithmWrapper::feedFingerprintDataForFloor(std::int64_t
   if (!algorithm_) {
     return;
   }
-  log(3, "Fingerprint reference for floor ID " + std::to_string(floorId) + " being fed to managed algorithm.");
+  log(3,
+      "Fingerprint reference for floor ID " + std::to_string(floorId) + " being fed to managed algorithm.");
   algorithm::beacons::FingerprintFloorData reference(found->second, floorId, engine::FRF_JSON_FILE);
   algorithmSettings_->beryl.floorId = floorId;
   feed(engine::FeedWithBeaconFloor, &reference);
@@ -450,7 +451,8 @@ double LXManagedPositionAlgorithmWrapper::getGyroUpdateInterval() const {
 }
 
 std::string LXManagedPositionAlgorithmWrapper::getAlgorithmInitSettings() const {
-  return algorithmSettings_ ? algorithmSettings_->toStringInitSettings() : "Algorithm settings not yet initialized";
+  return algorithmSettings_ ? algorithmSettings_->toStringInitSettings()
+                            : "Algorithm settings not yet initialized";
 }
 
 std::string LXManagedPositionAlgorithmWrapper::getAlgorithmDynamicSettings() const {
@@ -464,29 +466,36 @@ Value LXManagedPositionAlgorithmWrapper::getEdges() const {
     return edges;
   }
   for (const algorithm::graph::Edge *edge : graph_->getEdges()) {
-    edges.push_back(
-        {{"id", edge->id}, {"node1", nodeDictionary(*edge->startNode)}, {"node2", nodeDictionary(*edge->endNode)}});
+    edges.push_back({{"id", edge->id},
+                     {"node1", nodeDictionary(*edge->startNode)},
+                     {"node2", nodeDictionary(*edge->endNode)}});
   }
   return edges;
 }
 
 // ---- Feeds
 
-void LXManagedPositionAlgorithmWrapper::feed(engine::DataFeedType type, const algorithm::FeedPayload &payload) {
+void LXManagedPositionAlgorithmWrapper::feed(engine::DataFeedType type,
+                                             const algorithm::FeedPayload &payload) {
   if (algorithm_) {
     algorithm_->feedData(type, payload);
   }
 }
 
 void LXManagedPositionAlgorithmWrapper::setRawAccelerometerData(const LXAcceleration &acceleration) {
-  algorithm::accelerometer::AccelerometerSensorData record{acceleration.x(), acceleration.y(), acceleration.z()};
+  algorithm::accelerometer::AccelerometerSensorData record{acceleration.x(), acceleration.y(),
+                                                           acceleration.z()};
   feed(engine::FeedWithAccelerometerSensorData, &record);
 }
 
 void LXManagedPositionAlgorithmWrapper::setRawCompassHeading(const CLHeading &heading) {
-  algorithm::compass::CompassSensorData record{
-      heading.magneticHeading, heading.trueHeading, heading.headingAccuracy, heading.x, heading.y, heading.z,
-      0.0};
+  algorithm::compass::CompassSensorData record{heading.magneticHeading,
+                                               heading.trueHeading,
+                                               heading.headingAccuracy,
+                                               heading.x,
+                                               heading.y,
+                                               heading.z,
+                                               0.0};
   feed(engine::FeedWithCompassSensorData, &record);
 }
 
@@ -541,7 +550,8 @@ void LXManagedPositionAlgorithmWrapper::feedProviderFix(const LXIndoorLocation &
 
 void LXManagedPositionAlgorithmWrapper::setRawLocation_CMX(const LXIndoorLocation &fix) {
   if (algorithmSettings_) {
-    feedProviderFix(fix, engine::CMX, algorithmSettings_->cmx.configCMX_confidenceFactor, engine::FeedWithCMX);
+    feedProviderFix(fix, engine::CMX, algorithmSettings_->cmx.configCMX_confidenceFactor,
+                    engine::FeedWithCMX);
   }
 }
 

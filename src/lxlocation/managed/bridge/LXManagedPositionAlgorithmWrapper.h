@@ -145,7 +145,8 @@ public:
 
   // ---- Mist map conversions. A degenerate map (a zero size, coinciding corners) answers an invalid
   // coordinate or nothing.
-  static CLLocationCoordinate2D convertMistRelativeLocationX(double x, double y, double mapWidth, double height,
+  static CLLocationCoordinate2D convertMistRelativeLocationX(double x, double y, double mapWidth,
+                                                             double height,
                                                              const CLLocationCoordinate2D &topLeft,
                                                              const CLLocationCoordinate2D &topRight,
                                                              const CLLocationCoordinate2D &bottomRight);
@@ -156,7 +157,8 @@ public:
                                                                 const CLLocationCoordinate2D &bottomRight);
   static std::optional<std::pair<double, double>>
   ratiosForMistCoordinateToXY(const CLLocationCoordinate2D &coordinate, const CLLocationCoordinate2D &topLeft,
-                              const CLLocationCoordinate2D &topRight, const CLLocationCoordinate2D &bottomRight);
+                              const CLLocationCoordinate2D &topRight,
+                              const CLLocationCoordinate2D &bottomRight);
   // The projection of the location onto the line through start and end.
   static CLLocationCoordinate2D intersectionWithStart(const CLLocation &start, const CLLocation &end,
                                                       const CLLocation &location);
@@ -165,8 +167,9 @@ public:
 private:
   void feed(algorithm::settings::DataFeedType type, const algorithm::FeedPayload &payload);
   // A CMX or Mist fix as the engine location of that provider.
-  void feedProviderFix(const LXIndoorLocation &fix, algorithm::settings::EstimatedLocationProviderType provider,
-                       float confidenceFactor, algorithm::settings::DataFeedType type);
+  void feedProviderFix(const LXIndoorLocation &fix,
+                       algorithm::settings::EstimatedLocationProviderType provider, float confidenceFactor,
+                       algorithm::settings::DataFeedType type);
 
   std::weak_ptr<LXManagedPositionAlgorithmWrapperDelegate> delegate_;
   std::optional<std::int64_t> beaconsRequiredForFloor_;

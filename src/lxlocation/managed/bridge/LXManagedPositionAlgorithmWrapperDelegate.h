@@ -19,7 +19,8 @@ public:
   virtual ~LXManagedPositionAlgorithmWrapperDelegate() = default;
 
   // {"lat", "lon", "floorID", "floorLevel", "confidenceFactor", "confidenceRadius", "timestamp"}.
-  virtual void wrapperDidUpdateLocation(LXManagedPositionAlgorithmWrapper *wrapper, const Value &location) = 0;
+  virtual void wrapperDidUpdateLocation(LXManagedPositionAlgorithmWrapper *wrapper,
+                                        const Value &location) = 0;
   // Engine errors of level error and fatal, domain "Algorithm Error".
   virtual void wrapperDidFailWithError(LXManagedPositionAlgorithmWrapper *wrapper, const LXError &error) = 0;
   virtual void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *wrapper,

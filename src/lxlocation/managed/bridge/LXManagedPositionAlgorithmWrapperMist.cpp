@@ -25,8 +25,9 @@ CLLocation platformLocation(const CLLocationCoordinate2D &coordinate) {
   return CLLocation(coordinate.latitude, coordinate.longitude);
 }
 
-void logConversion(double x, double y, const CLLocationCoordinate2D &answer, const CLLocationCoordinate2D &topLeft,
-                   const CLLocationCoordinate2D &topRight, const CLLocationCoordinate2D &bottomRight) {
+void logConversion(double x, double y, const CLLocationCoordinate2D &answer,
+                   const CLLocationCoordinate2D &topLeft, const CLLocationCoordinate2D &topRight,
+                   const CLLocationCoordinate2D &bottomRight) {
   if (!LXLogger::isEnabled(3)) {
     return;
   }
@@ -87,7 +88,8 @@ std::optional<std::pair<double, double>> LXManagedPositionAlgorithmWrapper::rati
     return std::nullopt;
   }
   const CLLocation intersection = platformLocation(projected);
-  return std::pair{intersection.distanceFromLocation(left) / d1, point.distanceFromLocation(intersection) / d2};
+  return std::pair{intersection.distanceFromLocation(left) / d1,
+                   point.distanceFromLocation(intersection) / d2};
 }
 
 CLLocationCoordinate2D LXManagedPositionAlgorithmWrapper::intersectionWithStart(const CLLocation &start,

@@ -80,7 +80,8 @@ TEST_F(WrapperTest, SettingsCarryTheVenuesValuesOfEachProviderSection) {
          EXPECT_FLOAT_EQ(settings.cmx.configCMX_minimalStationaryTime, 3.0f);
          EXPECT_FLOAT_EQ(settings.cmx.configCMX_maximumLingeringTime, 10.0f);
          // Venue floors keep 64 bits on their way into the engine.
-         EXPECT_EQ(entries(settings.cmx.floorIDMapping.get()), (FloorPairs{{"2", "105"}, {"3", "5000000000"}}));
+         EXPECT_EQ(entries(settings.cmx.floorIDMapping.get()),
+                   (FloorPairs{{"2", "105"}, {"3", "5000000000"}}));
          EXPECT_FLOAT_EQ(settings.elm.movingMaxWindow, 10.0f);
          EXPECT_FLOAT_EQ(settings.elm.stationaryMaxWindow, 20.0f);
          // No platform values in this venue: the engine's defaults stay, so motion is not read as
@@ -92,7 +93,8 @@ TEST_F(WrapperTest, SettingsCarryTheVenuesValuesOfEachProviderSection) {
          EXPECT_EQ(settings.accelerometer.computedSpeedLinearValue1,
                    defaults.accelerometer.computedSpeedLinearValue1);
          EXPECT_EQ(settings.ruvo.maxSampleAgeWalking, defaults.ruvo.maxSampleAgeWalking);
-         EXPECT_EQ(settings.ruvo.minSamplesToCalculateStationary, defaults.ruvo.minSamplesToCalculateStationary);
+         EXPECT_EQ(settings.ruvo.minSamplesToCalculateStationary,
+                   defaults.ruvo.minSamplesToCalculateStationary);
          EXPECT_EQ(settings.ruvoFloorChange.minToEnterFloor, defaults.ruvoFloorChange.minToEnterFloor);
          EXPECT_EQ(settings.gyro.interval, defaults.gyro.interval);
        }},
@@ -230,9 +232,11 @@ TEST_F(WrapperTest, BeaconsFileIsValidatedBeforeTheEngineIsBuilt) {
       {R"({"data": []})", true, ""},
       {R"({"data": [{"major": 1, "minor": 2}, {"major": 65536, "minor": 2}]})", false,
        "One or more beacons contains an invalid major identifier."},
-      {R"({"data": [{"major": 1, "minor": -1}]})", false, "One or more beacons contains an invalid minor identifier."},
+      {R"({"data": [{"major": 1, "minor": -1}]})", false,
+       "One or more beacons contains an invalid minor identifier."},
       {R"({"data": [{"minor": 1}]})", false, "One or more beacons contains an invalid major identifier."},
-      {R"({"data": [{"major": "ab", "minor": 1}]})", false, "One or more beacons contains an invalid major identifier."},
+      {R"({"data": [{"major": "ab", "minor": 1}]})", false,
+       "One or more beacons contains an invalid major identifier."},
       {R"({"data": {}})", false, "Unable to parse beacons json."},
       {R"({"data": [1]})", false, "Unable to parse beacons json."},
       {R"([])", false, "Unable to parse beacons json."},
@@ -264,9 +268,9 @@ TEST_F(WrapperTest, BeaconsFileIsValidatedBeforeTheEngineIsBuilt) {
 
 TEST_F(WrapperTest, IdentifiersReadTextsAsDecimalUnlessHexadecimal) {
   const std::pair<Value, bool> cases[] = {
-      {Value(0), true},      {Value(65535), true},  {Value(65536), false},  {Value(-1), false},
+      {Value(0), true},      {Value(65535), true},  {Value(65536), false},     {Value(-1), false},
       {Value("12"), true},   {Value("0x0C"), true}, {Value("0x10000"), false}, {Value("-3"), false},
-      {Value("12a"), false}, {Value(""), false},    {Value(true), false},    {Value(), false},
+      {Value("12a"), false}, {Value(""), false},    {Value(true), false},      {Value(), false},
   };
   for (const auto &[identifier, valid] : cases) {
     SCOPED_TRACE(identifier.dump());
@@ -279,11 +283,10 @@ TEST_F(WrapperTest, BeaconsByIdentifierReadTextIdentifiersAsTheValidationDoes) {
   fs::copy(kBundles / "beryl", directory);
   const char *uuid = "f7826da6-4fa2-4e98-8024-bc5b71e0893e";
   const Value beacons = {
-      {"data",
-       Value::array({{{"uuid", uuid}, {"major", 42}, {"minor", 1}, {"floorId", 202}},
-                     {{"uuid", uuid}, {"major", "12"}, {"minor", "7"}, {"floorId", 201}},
-                     {{"uuid", uuid}, {"major", "0x0C"}, {"minor", "0x08"}, {"floorId", 202}},
-                     {{"uuid", "not-a-uuid"}, {"major", 1}, {"minor", 1}, {"floorId", 202}}})}};
+      {"data", Value::array({{{"uuid", uuid}, {"major", 42}, {"minor", 1}, {"floorId", 202}},
+                             {{"uuid", uuid}, {"major", "12"}, {"minor", "7"}, {"floorId", 201}},
+                             {{"uuid", uuid}, {"major", "0x0C"}, {"minor", "0x08"}, {"floorId", 202}},
+                             {{"uuid", "not-a-uuid"}, {"major", 1}, {"minor", 1}, {"floorId", 202}}})}};
   std::ofstream(directory / "beaconFloorMap.json", std::ios::trunc) << beacons.dump();
   LXManagedPositionAlgorithmWrapper bridge;
   LXError error;
@@ -302,7 +305,8 @@ TEST_F(WrapperTest, BeaconsByIdentifierReadTextIdentifiersAsTheValidationDoes) {
 
   const testing::LogCapture log;
   EXPECT_EQ(bridge.getProximityUUIDs(), (std::vector<Uuid>{*Uuid::fromString(upper)}));
-  EXPECT_THAT(log.all(), ::testing::HasSubstr("Invalid beacon UUID found and will not be ranged on: NOT-A-UUID"));
+  EXPECT_THAT(log.all(),
+              ::testing::HasSubstr("Invalid beacon UUID found and will not be ranged on: NOT-A-UUID"));
 }
 
 TEST_F(WrapperTest, WithoutBerylTheAuditGetsAnEmptyBeaconList) {
@@ -334,8 +338,9 @@ TEST_F(WrapperTest, OnlyAVenueWithOneFingerprintFloorFeedsItAtSetUp) {
     LXManagedPositionAlgorithmWrapper bridge;
     LXError error;
     ASSERT_TRUE(setUp(bridge, directory, testing::SyntheticBundle::unpack(directory), 201, &error));
-    const bool fed = log.all().find("Fingerprint reference for floor ID 202 being fed to managed algorithm.") !=
-                     std::string::npos;
+    const bool fed =
+        log.all().find("Fingerprint reference for floor ID 202 being fed to managed algorithm.") !=
+        std::string::npos;
     EXPECT_EQ(fed, floors.size() == 1);
     EXPECT_EQ(bridge.algorithmSettings()->beryl.floorId, floors.size() == 1 ? 202 : -1);
   }
@@ -350,7 +355,8 @@ TEST_F(WrapperTest, UnpacksBeaconFamiliesWithMissingValuesAsZero) {
   EXPECT_EQ(family->attenuation, 2.5f);
   EXPECT_EQ(family->beaconPortalPowerNearby, 0.0);
   EXPECT_EQ(family->maxBeaconSampleBad, 0.0);
-  EXPECT_EQ(LXManagedPositionAlgorithmWrapper::repackFloorIDMapping(std::optional<VenueFloorIDMapping>()), nullptr);
+  EXPECT_EQ(LXManagedPositionAlgorithmWrapper::repackFloorIDMapping(std::optional<VenueFloorIDMapping>()),
+            nullptr);
 }
 
 TEST_F(WrapperTest, GpsFixWithNegativeAccuracyIsDropped) {
@@ -362,9 +368,10 @@ TEST_F(WrapperTest, GpsFixWithNegativeAccuracyIsDropped) {
   EXPECT_THAT(log.all(), ::testing::HasSubstr("GPS incoming: invalid horizontalAccuracy"));
   bridge.setRawLocation_GPS(CLLocation({52.5, 13.4}, 0.0, 5.0, -1.0, dateFromSecondsSince1970(1.7e9)));
   const std::vector<std::string> lines = log.lines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string &line) { return line.find("GPS incoming") != std::string::npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(),
+                    [](const std::string &line) { return line.find("GPS incoming") != std::string::npos; }),
+      1);
 }
 
 } // namespace
