@@ -16,7 +16,10 @@ TEST(BridgeValues, WriteTheBridgeValuesWhereNothingIsGiven) {
   settings.beryl.chirpTransformation = BCT_Loudest;
 
   applyBridgeValues(settings);
-  applyBridgeBerylValues(settings, {.confidenceFactor = 0.9f, .initialFloorId = 7});
+  applyBridgeBerylValues(settings, {.confidenceFactor = 0.9f,
+                                    .initialFloorId = 7,
+                                    .movingMaxWindow = std::nullopt,
+                                    .stationaryMaxWindow = std::nullopt});
 
   EXPECT_EQ(settings.MAX_DISTANCE_WHILE_WALKING, 15.0);
   EXPECT_EQ(settings.audit.minBeaconPower, -100.0f);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "wren/beacons/BeaconFamilies.h"
@@ -19,27 +18,14 @@
 #include "wren/helpers/TextHelpers.h"
 #include "wren/settings/Settings.h"
 #include "wrentest/BridgeSettings.h"
+#include "wrentest/ScratchDirectory.h"
 #include "wrentest/SeededNoise.h"
 #include "wrentest/SyntheticWalk.h"
 
 namespace algorithm::wrentest {
 namespace {
 
-// A scratch directory of its own for one test, removed afterwards.
-class ScratchDirectory {
-public:
-  ScratchDirectory()
-      : path_(std::filesystem::temp_directory_path() /
-              ("wrentest-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::remove_all(path_);
-  }
-  ~ScratchDirectory() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path &path() const { return path_; }
-
-private:
-  std::filesystem::path path_;
-};
+using ::wrentest::ScratchDirectory;
 
 std::string fileText(const std::filesystem::path &path) {
   std::string text;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "wren/graph/FloorIDMap.h"
+
+namespace wrenreplay {
+
+// File names of a venue directory.
+inline constexpr const char *kPointsFile = "points.json";
+inline constexpr const char *kSegmentsFile = "segments.json";
+inline constexpr const char *kBeaconsFile = "beacons.json";
+inline constexpr const char *kFloorsFile = "floors.json";
+
+// A venue directory's documents, read and checked: the route graph's and the registered beacons'
+// texts, and the floors in the universal floor mapping. A floor's fingerprintReferenceFullPath is
+// its reference file inside the directory, or empty when it has none.
+struct VenueDocuments {
+  std::string pointsJson;
+  std::string segmentsJson;
+  std::string beaconsJson;
+  algorithm::graph::FloorIDMap floors;
+};
+
+// Reads the directory. Throws std::runtime_error naming the file for a file that is missing or
+// unreadable, a document that is not JSON of the expected shape, or a reference file name that is
+// absolute or leaves the directory.
+VenueDocuments readVenueDirectory(const std::filesystem::path &directory);
+
+// The whole file as text; throws std::runtime_error naming the file and the reason.
+std::string readTextFile(const std::filesystem::path &path);
+
+// The path of a file named relative to the directory. Throws std::runtime_error for an absolute
+// name or one that climbs out with "..".
+std::filesystem::path pathInside(const std::filesystem::path &directory, const std::string &fileName);
+
+} // namespace wrenreplay
