@@ -176,16 +176,13 @@ void LXManagedPositionAlgorithmListener::onRedDotPositionsUpdate(
 
 void LXManagedPositionAlgorithmListener::onColorDotPositionUpdate(const algorithm::DebugDot &dot) {
   const IndoorLocation &location = dot.location;
-  Value userInfo = {{"lat", location.latitude},
-                    {"lon", location.longitude},
-                    {"floorID", location.floorId},
-                    {"providerType", providerSectionName(location.provider)},
-                    {"timestamp", secondsSince1970(now())}};
-  std::map<std::string, std::any, std::less<>> info;
-  for (const auto &[key, value] : userInfo.items()) {
-    info.emplace(key, value);
-  }
-  NotificationCenter::defaultCenter().post(kColorDotNotificationName, nullptr, std::move(info));
+  // The dictionary is the user info itself, one value per key.
+  NotificationCenter::defaultCenter().post(kColorDotNotificationName, nullptr,
+                                           {{"lat", Value(location.latitude)},
+                                            {"lon", Value(location.longitude)},
+                                            {"floorID", Value(location.floorId)},
+                                            {"providerType", Value(providerSectionName(location.provider))},
+                                            {"timestamp", Value(secondsSince1970(now()))}});
 }
 
 void LXManagedPositionAlgorithmListener::onStrayedTooFarFromRoute() {
