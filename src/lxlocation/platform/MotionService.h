@@ -15,8 +15,15 @@ struct CMAcceleration {
 struct CMRotationRate {
   double x = 0.0, y = 0.0, z = 0.0; // radians per second
 };
+struct CMQuaternion {
+  double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
+};
 struct CMAttitude {
   double roll = 0.0, pitch = 0.0, yaw = 0.0; // radians
+  CMQuaternion quaternion;                   // the same attitude
+};
+struct CMMagneticField {
+  double x = 0.0, y = 0.0, z = 0.0; // microtesla
 };
 
 // One fused device-motion sample.
@@ -25,7 +32,8 @@ struct CMDeviceMotion {
   CMAcceleration userAcceleration;
   CMRotationRate rotationRate;
   CMAttitude attitude;
-  double timestamp = 0.0; // media time, seconds
+  CMMagneticField magneticField; // calibrated
+  double timestamp = 0.0;        // media time, seconds
 };
 
 // One relative-altitude sample.
