@@ -1,9 +1,11 @@
 # make test   installs what is missing, builds and runs every test (PRESET=default|ci|sanitize)
 # make bench  builds and runs the benchmark programs
+# make fuzz   builds the libFuzzer programs (clang) and fuzzes each for FUZZ_SECONDS
 # make format runs clang-format over the sources
 PRESET ?= default
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build test bench format clean
+.PHONY: deps configure build test bench fuzz format clean
 
 deps:
 	./scripts/install-deps
@@ -21,6 +23,9 @@ bench: deps
 	cmake --preset default
 	cmake --build --preset default
 	@for b in build/default/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+fuzz: deps
+	./scripts/fuzz $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
