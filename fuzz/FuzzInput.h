@@ -20,11 +20,14 @@ inline void requireWithin(std::string_view cursor, std::string_view whole) {
   }
 }
 
-// Reads one value's log text both ways, the whole text and through a cursor, and writes the value
-// back, so that whatever a reader accepts also goes through the writer.
+// Reads one value's log text both ways, the whole text and through a cursor. Whatever the reader
+// makes of a text, the writer's text for it must read back as the same value.
 template <typename Value> void readLogText(const std::uint8_t *data, std::size_t size) {
   const std::string line = text(data, size);
-  Value::parseFromLogString(line).toStringLog();
+  const std::string written = Value::parseFromLogString(line).toStringLog();
+  if (Value::parseFromLogString(written).toStringLog() != written) {
+    __builtin_trap();
+  }
   std::string_view cursor = line;
   Value::parseFromLogString(cursor).toStringLog();
   requireWithin(cursor, line);
