@@ -142,6 +142,25 @@ public:
   algorithm::EstimatedLocationData answer;
 };
 
+// Hands the engine's arbiter one more provider master that hears the `wanted` feeds, as its
+// construction would have.
+template <class Master = ScriptedMaster>
+Master &addScriptedMaster(algorithm::EstimatedLocationMaster &elm,
+                          settings::EstimatedLocationProviderType type, int wanted,
+                          settings::Settings *settings) {
+  auto master = std::make_unique<Master>(type, wanted, settings);
+  Master &spy = *master;
+  algorithm::beacons::LocationProviderInfo info;
+  info.type = type;
+  info.operatingRegions = master->operatingRegions;
+  info.wantedFeeds = wanted;
+  info.responses = master->responses;
+  info.master = std::move(master);
+  elm.providers.push_back(std::move(info));
+  elm.wantedFeeds |= wanted;
+  return spy;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
   static constexpr double kStart = 1700000000.0;

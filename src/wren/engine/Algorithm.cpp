@@ -28,19 +28,6 @@ constexpr double EDGE_THRESHOLD_OUTDOOR = 15.0; // m
 
 bool isNavigationIndex(int type) { return type >= ENT_NO_CHANGE && type <= ENT_OUTSIDE_COVER_AREA; }
 
-// A pointer alternative holding null; the empty payload is what a feed without a record carries.
-bool isNullRecord(const FeedPayload &payload) {
-  return std::visit(
-      [](const auto &record) {
-        if constexpr (std::is_pointer_v<std::decay_t<decltype(record)>>) {
-          return record == nullptr;
-        } else {
-          return false;
-        }
-      },
-      payload);
-}
-
 struct ProviderColor {
   EstimatedLocationProviderType provider;
   ColorValue color;
@@ -131,7 +118,7 @@ void Algorithm::feedData(DataFeedType type, const FeedPayload &data) {
     }
     return;
   }
-  if (isNullRecord(data)) {
+  if (payloadIsNullRecord(data)) {
     return;
   }
   feedDataWren(type, data);

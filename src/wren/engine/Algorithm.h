@@ -26,6 +26,9 @@
 
 namespace algorithm {
 class EstimatedLocationMaster;
+namespace diagnostic {
+class LoggingHelper;
+}
 namespace accelerometer {
 class AccelerometerMaster;
 }
@@ -71,6 +74,13 @@ public:
   // ---- The tick
   void cookAlgorithmInput();
   void runAlgorithm();
+
+  // ---- The same with a logging helper (null: as without one). While the helper replays they
+  // return at once; while it records, the feed first logs the beacon, GPS, raw motion and compass
+  // inputs, and the cook first logs a snapshot of the engine, inside the single-thread guard.
+  void feedData(settings::DataFeedType type, const FeedPayload &data, diagnostic::LoggingHelper *helper);
+  void cookAlgorithmInput(diagnostic::LoggingHelper *helper);
+  void runAlgorithm(diagnostic::LoggingHelper *helper);
 
   void reset(settings::ResetType type);
   void setNavigationType(settings::EnvironmentNavigationType type);
@@ -167,6 +177,7 @@ private:
   void setCookedBlueDot(const graph::IndoorLocation &location);
 
   // ---- The cycle
+  void cookInsideGuard();
   void processGyroscope();
   void processCompass();
   void getFirstRawEstimate();

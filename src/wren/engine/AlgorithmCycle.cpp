@@ -46,9 +46,12 @@ void Algorithm::cookAlgorithmInput() {
     return;
   }
   const GuardedStep step(*this);
-  if (!step.runs) {
-    return;
+  if (step.runs) {
+    cookInsideGuard();
   }
+}
+
+void Algorithm::cookInsideGuard() {
   segments.applyLimitsByAge();
   if (cookedAccel.motion != MT_LOCKED_STATIONARY) {
     const accelerometer::AccelerometerData cooked = accelerometerMaster->getCookedAccelerometerData();

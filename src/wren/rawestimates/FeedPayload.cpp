@@ -1,5 +1,7 @@
 #include "wren/rawestimates/FeedPayload.h"
 
+#include <type_traits>
+
 namespace algorithm {
 
 namespace {
@@ -58,6 +60,18 @@ bool payloadMatchesFeed(settings::DataFeedType feed, const FeedPayload &payload)
   default:
     return false;
   }
+}
+
+bool payloadIsNullRecord(const FeedPayload &payload) {
+  return std::visit(
+      [](const auto &record) {
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(record)>>) {
+          return record == nullptr;
+        } else {
+          return false;
+        }
+      },
+      payload);
 }
 
 } // namespace algorithm

@@ -57,4 +57,8 @@ template <class Record> Record *payloadAs(const FeedPayload &payload) {
 // kind matches too. A value that is not a single feed bit matches nothing.
 bool payloadMatchesFeed(settings::DataFeedType feed, const FeedPayload &payload);
 
+// Whether the payload is a record alternative holding null; the empty payload is what a feed without a
+// record carries, and is not.
+bool payloadIsNullRecord(const FeedPayload &payload);
+
 } // namespace algorithm
