@@ -1,7 +1,7 @@
 // The log text reader of one beacon reading; a reading with all its texts must read back from its
 // written text.
-#include "CompleteReading.h"
 #include "FuzzInput.h"
+#include "RecordReadsBack.h"
 #include "wren/beacons/BeaconReading.h"
 
 using algorithm::beacons::BeaconReading;
