@@ -1,7 +1,7 @@
 // The log file reader. A file of another version raises its one error by design; any other
-// exception escapes and ends the run. The iterations are built and written, and the file's text
-// of a file read from a version line must read back as the same file where its records keep all
-// they hold.
+// exception escapes and ends the run. The iterations are built and written, and a file read from a
+// version line must read back from its own text as the same file, where its records keep all they
+// hold.
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
