@@ -1,6 +1,7 @@
 #include "wren/diagnostic/LogFile.h"
 
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -243,7 +244,9 @@ void LogFile::parseFileContents(const std::string &filename, const std::string &
         break;
       }
       if (record->getLineIndex() == -1) {
-        record->setLineIndex(static_cast<unsigned int>(previousIndex + 1));
+        // "+" after the largest index stays there instead of overflowing.
+        const int next = previousIndex < std::numeric_limits<int>::max() ? previousIndex + 1 : previousIndex;
+        record->setLineIndex(static_cast<unsigned int>(next));
       }
       previousIndex = record->getLineIndex();
       logRecords->push_back(std::move(record));
