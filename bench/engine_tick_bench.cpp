@@ -14,6 +14,7 @@
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/settings/Settings.h"
 #include "wrentest/BridgeSettings.h"
+#include "wrentest/QuietListener.h"
 #include "wrentest/SyntheticVenue.h"
 #include "wrentest/SyntheticWalk.h"
 
@@ -21,22 +22,7 @@ namespace {
 
 using namespace algorithm;
 
-class QuietListener : public AlgorithmListener {
-public:
-  void onBluedotPositionUpdate(const graph::IndoorLocation &) override {}
-  void onCompassUpdate(double) override {}
-  void onDestinationNodeChanged(std::int64_t, double) override {}
-  void onSendError(const AlgorithmError &) override {}
-  void onBeaconCoverageAreaStateChange(settings::BeaconCoverageAreaStateType) override {}
-  void onRawEstimatePositionUpdate(const graph::IndoorLocation &) override {}
-  void onEstimatedEdgePositionsUpdate(const EstimatedEdgePositionList *) override {}
-  void onGreenDotPositionsUpdate(const graph::IndoorLocationList &) override {}
-  void onRedDotPositionsUpdate(const graph::IndoorLocationList &) override {}
-  void onColorDotPositionUpdate(const DebugDot &) override {}
-  void onStrayedTooFarFromRoute() override {}
-  void onSendLogString(const std::string &) override {}
-  void onFloorDiagInfo(std::int64_t, const beacons::BeaconList *, const graph::EdgeList *) override {}
-};
+using wrentest::QuietListener;
 
 // One engine over the venue with its registered beacons and the lower floor's reference.
 struct Engine {

@@ -1,6 +1,6 @@
 #include "wren/diagnostic/LogFile.h"
 
-#include <ctime>
+#include <cctype>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -9,6 +9,7 @@
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/TextHelpers.h"
+#include "wren/helpers/TimeText.h"
 
 namespace algorithm::diagnostic {
 
@@ -44,6 +45,16 @@ std::string oneLine(std::string value) {
 std::string trimmedValue(const std::string &line) {
   std::string value = getTitleValue(line);
   return helpers::trim(value);
+}
+
+// The platform as part of a file name: anything but letters, digits, '-', '_' and '.' becomes '_', so
+// the proposed name never points into another directory.
+std::string fileNamePart(std::string text) {
+  for (char &c : text) {
+    const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+    c = plain ? c : '_';
+  }
+  return text;
 }
 
 std::int64_t headerNumber(const std::string &line) {
@@ -102,8 +113,8 @@ LogFile::LogFile(std::string venueName, std::int64_t buildingId, std::int64_t st
   this->deviceType = std::move(deviceType);
   this->deviceOS = std::move(deviceOS);
   this->notes = std::move(notes);
-  filename = this->platform + "_LogV" + std::to_string(logFileVersion) + "_" + getFilename(createdTimeStamp) +
-             ".txt";
+  filename = fileNamePart(this->platform) + "_LogV" + std::to_string(logFileVersion) + "_" +
+             getFilename(createdTimeStamp) + ".txt";
 }
 
 LogFile::LogFile(const std::string &filename, const std::string &contents) : LogFile() {
@@ -111,14 +122,7 @@ LogFile::LogFile(const std::string &filename, const std::string &contents) : Log
 }
 
 std::string LogFile::getFilename(double time) {
-  const auto seconds = static_cast<std::time_t>(time);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) {
-    return {};
-  }
-  char buffer[32];
-  const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%d_%H-%M-%S", &local);
-  return std::string(buffer, length);
+  return helpers::toString_LocalTime(time, "%Y-%m-%d_%H-%M-%S");
 }
 
 void LogFile::writeLogRecord(std::unique_ptr<LogRecord> record) {
@@ -188,71 +192,71 @@ void LogFile::parseFileContents(const std::string &filename, const std::string &
       say("Line: " + line + ". Ignored because it starts with //.");
       continue;
     }
-    switch (lineNumber++) {
-    case 1: {
-      // The value keeps the blank after the colon; the number reader skips it.
-      const std::int64_t version = detail::readSaturatedInteger(getTitleValue(line));
-      logFileVersion = version < 0 || version > 0xFFFFFFFFLL ? 0 : static_cast<unsigned int>(version);
-      if (logFileVersion != kLogFileVersion) {
-        say("Wrong log file version. Only support version " + std::to_string(kLogFileVersion));
-        throw std::runtime_error("Wrong log file version.");
-      }
-      say(line);
-      break;
-    }
-    case 2:
-      venueName = trimmedValue(line);
-      say("VenueName = " + venueName);
-      break;
-    case 3:
-      buildingId = headerNumber(line);
-      say("Building Id = " + std::to_string(buildingId));
-      break;
-    case 4:
-      startingFloorId = headerNumber(line);
-      say("Starting floor Id = " + std::to_string(startingFloorId));
-      break;
-    case 5:
-      platform = trimmedValue(line);
-      say("Platform = " + platform);
-      break;
-    case 6:
-      deviceName = trimmedValue(line);
-      say("Device Name = " + deviceName);
-      break;
-    case 7:
-      deviceType = trimmedValue(line);
-      say("Device Type = " + deviceType);
-      break;
-    case 8:
-      deviceOS = trimmedValue(line);
-      say("Device OS = " + deviceOS);
-      break;
-    case kHeaderLines:
-      notes = trimmedValue(line);
-      say("Notes = " + notes);
-      break;
-    default: {
-      std::unique_ptr<LogRecord> record = LogRecord::LogRecordFactory(line);
-      if (record == nullptr) {
-        if (line.empty() || line.front() == ' ') {
-          say("Line = " + line);
-        } else {
-          say("Unknown Line = " + line);
-          say("Not a supported log record. Ignored. Advance to next line.");
-        }
-        break;
-      }
-      if (record->getLineIndex() == -1) {
-        // "+" after the largest index stays there instead of overflowing.
-        const int next = previousIndex < std::numeric_limits<int>::max() ? previousIndex + 1 : previousIndex;
-        record->setLineIndex(static_cast<unsigned int>(next));
-      }
-      previousIndex = record->getLineIndex();
-      logRecords->push_back(std::move(record));
-    }
+    const std::size_t number = lineNumber++;
+    if (number == 1) {
+      readVersion(line);
+    } else if (number <= kHeaderLines) {
+      readHeaderValue(number, line);
+    } else {
+      readRecord(line, previousIndex);
     }
   }
+}
+
+void LogFile::readVersion(const std::string &line) {
+  // The value keeps the blank after the colon; the number reader skips it.
+  const std::int64_t version = detail::readSaturatedInteger(getTitleValue(line));
+  logFileVersion = version < 0 || version > 0xFFFFFFFFLL ? 0 : static_cast<unsigned int>(version);
+  if (logFileVersion != kLogFileVersion) {
+    say("Wrong log file version. Only support version " + std::to_string(kLogFileVersion));
+    throw std::runtime_error("Wrong log file version.");
+  }
+  say(line);
+}
+
+void LogFile::readHeaderValue(std::size_t number, const std::string &line) {
+  if (number == 3 || number == 4) {
+    std::int64_t &value = number == 3 ? buildingId : startingFloorId;
+    value = headerNumber(line);
+    say((number == 3 ? "Building Id = " : "Starting floor Id = ") + std::to_string(value));
+    return;
+  }
+  struct TextValue {
+    std::size_t line;
+    std::string LogFile::*field;
+    const char *label;
+  };
+  static constexpr TextValue kTextValues[] = {
+      {2, &LogFile::venueName, "VenueName = "},    {5, &LogFile::platform, "Platform = "},
+      {6, &LogFile::deviceName, "Device Name = "}, {7, &LogFile::deviceType, "Device Type = "},
+      {8, &LogFile::deviceOS, "Device OS = "},     {9, &LogFile::notes, "Notes = "},
+  };
+  for (const TextValue &text : kTextValues) {
+    if (text.line == number) {
+      this->*text.field = trimmedValue(line);
+      say(text.label + this->*text.field);
+    }
+  }
+}
+
+void LogFile::readRecord(const std::string &line, int &previousIndex) {
+  std::unique_ptr<LogRecord> record = LogRecord::LogRecordFactory(line);
+  if (record == nullptr) {
+    if (line.empty() || line.front() == ' ') {
+      say("Line = " + line);
+    } else {
+      say("Unknown Line = " + line);
+      say("Not a supported log record. Ignored. Advance to next line.");
+    }
+    return;
+  }
+  if (record->getLineIndex() == -1) {
+    // "+" after the largest index stays there instead of overflowing.
+    const int next = previousIndex < std::numeric_limits<int>::max() ? previousIndex + 1 : previousIndex;
+    record->setLineIndex(static_cast<unsigned int>(next));
+  }
+  previousIndex = record->getLineIndex();
+  logRecords->push_back(std::move(record));
 }
 
 void LogFile::debugDump() const {

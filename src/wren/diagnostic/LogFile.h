@@ -123,6 +123,10 @@ public:
 
 private:
   void resetPlayback();
+  // The readers of one line of a file's text by its place: the version, the other header values, a record.
+  void readVersion(const std::string &line);
+  void readHeaderValue(std::size_t number, const std::string &line);
+  void readRecord(const std::string &line, int &previousIndex);
 
   std::string filename;
   double createdTimeStamp;

@@ -80,6 +80,10 @@ TEST_F(LogFileTest, NewRecordingWritesHeaderTitlesAndFileName) {
   EXPECT_EQ(file.getCreatedTimeStamp(), kCreated);
   const std::string text = file.toString();
   EXPECT_EQ(text, kHeader + kTitles);
+  // The platform cannot lead the proposed name into another directory; the header keeps it as given.
+  const LogFile odd("V", 1, 2, "../etc/iOS 14", "", "", "", "");
+  EXPECT_EQ(odd.getFilename(), ".._etc_iOS_14_LogV11_2020-06-01_10-15-02.txt");
+  EXPECT_EQ(odd.getPlatform(), "../etc/iOS 14");
   // The two title lines: 237 characters each, the second 242 bytes with its degree and delta signs.
   const std::size_t first = kHeader.size();
   const std::size_t second = text.find('\n', first) + 1;

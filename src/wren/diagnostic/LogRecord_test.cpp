@@ -318,17 +318,7 @@ class LogRecordInjectionTest : public wrentest::EngineTest {
 protected:
   NormalisingMaster &addSpy() {
     build();
-    auto master = std::make_unique<NormalisingMaster>(Guide, 0xFFFFFF, &settings);
-    NormalisingMaster &spy = *master;
-    algorithm::beacons::LocationProviderInfo info;
-    info.type = Guide;
-    info.operatingRegions = master->operatingRegions;
-    info.wantedFeeds = 0xFFFFFF;
-    info.responses = master->responses;
-    info.master = std::move(master);
-    elm().providers.push_back(std::move(info));
-    elm().wantedFeeds |= 0xFFFFFF;
-    return spy;
+    return wrentest::addScriptedMaster<NormalisingMaster>(elm(), Guide, 0xFFFFFF, &settings);
   }
   wrentest::ScopedTimeZone zone{"UTC"};
 };

@@ -59,6 +59,12 @@ void LoggingHelper::write(std::unique_ptr<LogRecord> record) {
   ++recordCounter;
 }
 
+template <class Record, class Payload> void LoggingHelper::append(const Payload &payload) {
+  if (heldFile() != nullptr) {
+    write(std::make_unique<Record>(static_cast<int>(recordCounter), payload));
+  }
+}
+
 LogRecord4Algorithm *LoggingHelper::writeLogRecord4Algorithm(Algorithm *engine) {
   if (heldFile() == nullptr || engine == nullptr) {
     return nullptr;
@@ -70,15 +76,11 @@ LogRecord4Algorithm *LoggingHelper::writeLogRecord4Algorithm(Algorithm *engine) 
 }
 
 void LoggingHelper::writeLogRecord4Beacons(const beacons::BeaconReadingPtrList *readings) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4Beacons>(recordCounter, readings));
-  }
+  append<LogRecord4Beacons>(readings);
 }
 
 void LoggingHelper::writeLogRecord4Accelerometer(const accelerometer::AccelerometerSensorData &data) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4Accelerometer>(recordCounter, data));
-  }
+  append<LogRecord4Accelerometer>(data);
 }
 
 void LoggingHelper::writeLogRecord4Accelerometer(const float *xyz) {
@@ -86,9 +88,7 @@ void LoggingHelper::writeLogRecord4Accelerometer(const float *xyz) {
 }
 
 void LoggingHelper::writeLogRecord4Gyroscope(const gyroscope::GyroSensorData &data) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4Gyroscope>(recordCounter, data));
-  }
+  append<LogRecord4Gyroscope>(data);
 }
 
 void LoggingHelper::writeLogRecord4Gyroscope(const float *xyz) {
@@ -96,9 +96,7 @@ void LoggingHelper::writeLogRecord4Gyroscope(const float *xyz) {
 }
 
 void LoggingHelper::writeLogRecord4Compass(const compass::CompassSensorData &data) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4Compass>(recordCounter, data));
-  }
+  append<LogRecord4Compass>(data);
 }
 
 void LoggingHelper::writeLogRecord4Compass(float heading) {
@@ -110,58 +108,38 @@ void LoggingHelper::writeLogRecord4Compass(float heading) {
 }
 
 void LoggingHelper::writeLogRecord4DeviceMotion(const heading::DeviceMotionSensorData &data) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4DeviceMotion>(recordCounter, data));
-  }
+  append<LogRecord4DeviceMotion>(data);
 }
 
 void LoggingHelper::writeLogRecord4GPSRawEstimate(const GPSSensorData &data) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4GPSRawEstimate>(recordCounter, data));
-  }
+  append<LogRecord4GPSRawEstimate>(data);
 }
 
 void LoggingHelper::writeLogRecord4CMXRawEstimate(const graph::IndoorLocation &fix) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4CMXRawEstimate>(recordCounter, fix));
-  }
+  append<LogRecord4CMXRawEstimate>(fix);
 }
 
 void LoggingHelper::writeLogRecord4MistRawEstimate(const graph::IndoorLocation &fix) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4MistRawEstimate>(recordCounter, fix));
-  }
+  append<LogRecord4MistRawEstimate>(fix);
 }
 
 void LoggingHelper::writeLogRecord4BerylRawEstimate(const graph::IndoorLocation &fix) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4BerylRawEstimate>(recordCounter, fix));
-  }
+  append<LogRecord4BerylRawEstimate>(fix);
 }
 
 void LoggingHelper::writeLogRecord4ZirRawEstimate(const graph::IndoorLocation &fix) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4ZirRawEstimate>(recordCounter, fix));
-  }
+  append<LogRecord4ZirRawEstimate>(fix);
 }
 
 void LoggingHelper::writeLogRecord4WiFiRawEstimate(const WiFiSensorData &data) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4WiFiRawEstimate>(recordCounter, data));
-  }
+  append<LogRecord4WiFiRawEstimate>(data);
 }
 
 void LoggingHelper::writeLogRecord4HighlightedRoute(const graph::LongList *ids) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4HighlightedRoute>(recordCounter, ids));
-  }
+  append<LogRecord4HighlightedRoute>(ids);
 }
 
-void LoggingHelper::writeLogRecord4Note(const std::string &note) {
-  if (heldFile() != nullptr) {
-    write(std::make_unique<LogRecord4Note>(recordCounter, note));
-  }
-}
+void LoggingHelper::writeLogRecord4Note(const std::string &note) { append<LogRecord4Note>(note); }
 
 std::unique_ptr<LogFile> LoggingHelper::stopRecording() {
   loggingMode = LM_OFF;
@@ -218,7 +196,7 @@ void LoggingHelper::playbackLoop(LogFile *file, Algorithm *engine, helpers::Virt
     if (file->playbackIterationIndex != reportedIteration) {
       reportedIteration = file->playbackIterationIndex;
       if (helpers::diagnosticEnabled()) {
-        helpers::diagnosticLine("Current iteration " + std::to_string(currentIteration + 1) +
+        helpers::diagnosticLine("Current iteration " + std::to_string(reportedIteration + 1) +
                                 "/ Total Iterations: " + std::to_string(iterationsToPlay));
       }
     }

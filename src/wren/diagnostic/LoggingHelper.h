@@ -91,7 +91,8 @@ public:
   // one cook and run per snapshot once its time has passed. The helper lets go of the file it held
   // (the caller deletes it). A file played to its end starts again from its first iteration; one
   // stopped midway resumes where it stopped. Returns when the replay ends; the mode stays
-  // LM_PLAYBACK until stopPlayback.
+  // LM_PLAYBACK until stopPlayback. It reads the engine clock: under a virtual clock that nobody moves
+  // it waits until the status says stop, so replay there with startVirtualPlayback.
   void startPlayback(LogFile *file, Algorithm *engine, int maxIterations);
   // The same replay on the virtual clock: the clock jumps to each record's time instead of waiting
   // (never backwards), and each snapshot's cook runs with the clock at the snapshot's time.
@@ -111,6 +112,8 @@ public:
 private:
   LogFile *heldFile();
   void write(std::unique_ptr<LogRecord> record);
+  // A record of the payload, numbered by the counter, appended to the held file.
+  template <class Record, class Payload> void append(const Payload &payload);
   bool beginPlayback(LogFile *file, Algorithm *engine, int maxIterations);
   // Feeds the inputs due by `replayTime` and runs the iteration once its snapshot is due; with a
   // clock, the clock is moved to each record's time first.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -486,6 +487,16 @@ TEST(LoggingHelperVirtualTime, JumpsTheClockToEachRecord) {
   EXPECT_EQ(replay.spy->times, (std::vector<double>{base + 0.25, base + 0.25, base + 1.0, base + 1.2}));
   EXPECT_EQ(playback.playedAt, (std::vector<double>{base + 0.5, base + 1.0, base + 1.5}));
   EXPECT_EQ(clock.now(), base + 1.5);
+}
+
+// A log of another version: the exception reaches the caller, and the helper keeps the file it made.
+TEST(LoggingHelperParse, WrongVersionPassesThroughAndTheFileStaysHeld) {
+  helpers::DiagnosticCapture diagnostics;
+  LoggingHelper helper(nullptr, nullptr);
+  EXPECT_THROW(helper.parseLog("old.txt", "Version: 10\n"), std::runtime_error);
+  ASSERT_NE(helper.getLogFile(), nullptr);
+  EXPECT_EQ(helper.getLogFile()->getFilename(), "old.txt");
+  EXPECT_EQ(currentVersion(), 11u);
 }
 
 } // namespace

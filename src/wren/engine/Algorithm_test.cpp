@@ -32,21 +32,7 @@ namespace helpers = algorithm::helpers;
 
 constexpr int kEveryFeed = 0xFFFFFF;
 
-// Hands the engine's arbiter one more provider master, as its construction would have.
-ScriptedMaster &addScriptedMaster(algorithm::EstimatedLocationMaster &elm, EstimatedLocationProviderType type,
-                                  int wanted, Settings *settings) {
-  auto master = std::make_unique<ScriptedMaster>(type, wanted, settings);
-  ScriptedMaster &spy = *master;
-  algorithm::beacons::LocationProviderInfo info;
-  info.type = type;
-  info.operatingRegions = master->operatingRegions;
-  info.wantedFeeds = wanted;
-  info.responses = master->responses;
-  info.master = std::move(master);
-  elm.providers.push_back(std::move(info));
-  elm.wantedFeeds |= wanted;
-  return spy;
-}
+using wrentest::addScriptedMaster;
 
 TEST_F(EngineTest, ConstructionAttachesToTheSettingsAndDestructionDetaches) {
   build();

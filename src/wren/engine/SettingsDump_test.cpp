@@ -117,6 +117,12 @@ TEST(SettingsDumpTest, DynamicValuesOfAFreshSettings) {
   }
   EXPECT_TRUE(hasLine(text, "  initial floor NOT ACQUIRED"));
   EXPECT_TRUE(hasLine(text, "  initial blueDot NOT ACQUIRED"));
+  // Without an engine the lines that read it are left out.
+  for (const char *engineLine : {"  algoCompassData=", "  algoAccelData=", "  algoGyroData=",
+                                 "  cookedOrangeDot=", "  cookedBlueDot="}) {
+    EXPECT_EQ(countLinesStartingWith(text, engineLine), 0) << engineLine;
+  }
+  EXPECT_EQ(countLinesStartingWith(text, "  lastBlueDot="), 1);
 }
 
 } // namespace

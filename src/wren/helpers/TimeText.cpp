@@ -31,14 +31,14 @@ void splitMilliseconds(double t, std::int64_t &seconds, int &milliseconds) {
   milliseconds = static_cast<int>(rest);
 }
 
-std::string localText(std::int64_t seconds) {
+std::string localText(std::int64_t seconds, const char *pattern = "%Y-%m-%d %H:%M:%S") {
   const auto time = static_cast<std::time_t>(seconds);
   std::tm local{};
   if (localtime_r(&time, &local) == nullptr) {
     return {};
   }
   char buffer[64];
-  const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+  const std::size_t length = std::strftime(buffer, sizeof buffer, pattern, &local);
   return std::string(buffer, length);
 }
 
@@ -99,6 +99,8 @@ std::string toString_TimeStampMilli(double t) {
   appendMilliseconds(text, milliseconds);
   return text;
 }
+
+std::string toString_LocalTime(double t, const char *pattern) { return localText(wholeSeconds(t), pattern); }
 
 std::string nowString() { return toString_TimeStamp(doubletime()); }
 

@@ -11,6 +11,8 @@ namespace algorithm::helpers {
 std::string toString_TimeStamp(double t);
 // The same with ".%03d" milliseconds; "empty" for 0.
 std::string toString_TimeStampMilli(double t);
+// Local time of t, cut to whole seconds, in a strftime pattern (up to 63 characters of text).
+std::string toString_LocalTime(double t, const char *pattern);
 std::string nowString();
 std::string nowStringMilli();
 
