@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "FuzzInput.h"
 #include "wren/beacons/BeaconReading.h"
 #include "wren/diagnostic/LogRecord.h"
 
@@ -17,8 +18,12 @@ inline bool hasEveryText(const algorithm::beacons::BeaconReading &reading) {
 }
 
 // Whether a record's written line reads back as the record. The log form itself loses data only on
-// a beacon line beyond the length limit or holding a reading with an empty text.
+// a time stamp beyond the years of the time text and on a beacon line beyond the length limit or
+// holding a reading with an empty text.
 inline bool readsBack(const algorithm::diagnostic::LogRecord &record, const std::string &written) {
+  if (holdsYearBeyondTimeText(written)) {
+    return false;
+  }
   const auto *beacons = dynamic_cast<const algorithm::diagnostic::LogRecord4Beacons *>(&record);
   if (beacons == nullptr) {
     return true;
