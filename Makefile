@@ -1,11 +1,13 @@
 # make test   installs what is missing, builds and runs every test (PRESET=default|ci|sanitize)
 # make bench  builds and runs the benchmark programs
+# make fuzz   builds the libFuzzer programs (clang) and fuzzes each for FUZZ_SECONDS
 # make format runs clang-format over the sources
 # make accuracy  simulates, replays and measures 20 walks; the report and maps go to build/accuracy/
 # make demo  replays the example walk under examples/demo and prints its figures
 PRESET ?= default
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build test bench format clean accuracy demo
+.PHONY: deps configure build test bench fuzz format clean accuracy demo
 
 deps:
 	./scripts/install-deps
@@ -29,6 +31,9 @@ accuracy: deps
 
 demo: deps
 	./scripts/accuracy --demo
+
+fuzz: deps
+	./scripts/fuzz $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,6 +1,7 @@
 #include "wren/diagnostic/LogFile.h"
 
 #include <cctype>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -250,7 +251,9 @@ void LogFile::readRecord(const std::string &line, int &previousIndex) {
     return;
   }
   if (record->getLineIndex() == -1) {
-    record->setLineIndex(static_cast<unsigned int>(previousIndex + 1));
+    // "+" after the largest index stays there instead of overflowing.
+    const int next = previousIndex < std::numeric_limits<int>::max() ? previousIndex + 1 : previousIndex;
+    record->setLineIndex(static_cast<unsigned int>(next));
   }
   previousIndex = record->getLineIndex();
   logRecords->push_back(std::move(record));

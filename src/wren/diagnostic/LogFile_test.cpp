@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -236,6 +237,14 @@ TEST_F(LogFileTest, RecordLinesAreNumberedAndUnknownLinesSkipped) {
   // The last line needs no line break.
   const LogFile unterminated("x.txt", kHeader + acce("2020-06-01 10:15:02.300", "4").substr(0, 40));
   EXPECT_EQ(unterminated.getLogRecords()->size(), 1u);
+}
+
+TEST_F(LogFileTest, PlusAfterTheLargestIndexStaysThere) {
+  // 99999999999 reads as the largest int; counting on from it must not overflow.
+  LogFile read("x.txt", kHeader + acce("2020-06-01 10:15:02.300", "99999999999") +
+                            acce("2020-06-01 10:15:02.400") + acce("2020-06-01 10:15:02.500"));
+  const int largest = std::numeric_limits<int>::max();
+  EXPECT_EQ(lineIndexes(read), (std::vector<int>{largest, largest, largest}));
 }
 
 TEST_F(LogFileTest, IterationsGroupInputsBeforeEachSnapshot) {
