@@ -2,8 +2,8 @@
 
 namespace lxlocation {
 
-LXDataRecordingManager::LXDataRecordingManager(std::weak_ptr<LXDataRecordingManagerOwner> managedLocationManager,
-                                               std::shared_ptr<Platform> platform)
+LXDataRecordingManager::LXDataRecordingManager(
+    std::weak_ptr<LXDataRecordingManagerOwner> managedLocationManager, std::shared_ptr<Platform> platform)
     : managedLocationManager_(std::move(managedLocationManager)), platform_(std::move(platform)),
       dataIOManager_(platform_) {}
 
@@ -18,9 +18,9 @@ std::optional<std::filesystem::path> LXDataRecordingManager::stopRecording(LXErr
   isRecording_ = false;
   const auto owner = managedLocationManager_.lock();
   const std::int64_t buildingId = owner ? owner->buildingId() : -1;
-  auto archive =
-      dataIOManager_.writeDataWithBuildingId(buildingId, recordedHeadings_, recordedZRotationRates_,
-                                             recordedAccelerations_, recordedBeaconLists_, recordedCustomFlags_, error);
+  auto archive = dataIOManager_.writeDataWithBuildingId(buildingId, recordedHeadings_,
+                                                        recordedZRotationRates_, recordedAccelerations_,
+                                                        recordedBeaconLists_, recordedCustomFlags_, error);
   recordedHeadings_.clear();
   recordedZRotationRates_.clear();
   recordedAccelerations_.clear();
@@ -48,8 +48,9 @@ void LXDataRecordingManager::recordZRotationRate(double rate) {
 
 void LXDataRecordingManager::recordAcceleration(const LXAcceleration &acceleration) {
   if (isRecording_) {
-    recordedAccelerations_.emplace_back(timeIntervalSinceRecordingStart(),
-                                        LXAccelerationReading(acceleration.x(), acceleration.y(), acceleration.z()));
+    recordedAccelerations_.emplace_back(
+        timeIntervalSinceRecordingStart(),
+        LXAccelerationReading(acceleration.x(), acceleration.y(), acceleration.z()));
   }
 }
 
@@ -124,7 +125,8 @@ bool LXDataRecordingManager::isBeforeTimeWindowForStart(double start, const Data
   return start > data[index].timeSinceStart();
 }
 
-bool LXDataRecordingManager::isInTimeWindowForStart(double start, const Dataset &data, std::size_t index) const {
+bool LXDataRecordingManager::isInTimeWindowForStart(double start, const Dataset &data,
+                                                    std::size_t index) const {
   const double time = data[index].timeSinceStart();
   return start <= time && time < start + algorithmInterval();
 }

@@ -20,8 +20,8 @@ class LXRecordedData {
 public:
   // The sample builds the variant in place (a moved variant trips a false uninitialised warning).
   template <typename Sample>
-    requires std::is_constructible_v<LXRecordedSample, Sample &&>
-  LXRecordedData(double timeSinceStart, Sample &&data)
+  requires std::is_constructible_v<LXRecordedSample, Sample &&> LXRecordedData(double timeSinceStart,
+                                                                               Sample &&data)
       : timeSinceStart_(timeSinceStart), data_(std::forward<Sample>(data)) {}
 
   double timeSinceStart() const { return timeSinceStart_; }

@@ -26,13 +26,15 @@ void logError(const std::string &message, const std::error_code &code, const fs:
 }
 
 LXError recordingError(std::int64_t code, const std::string &description, const fs::path &path) {
-  return LXError(kLXRecordingErrorDomain, code, {{NSLocalizedDescriptionKey, description}, {"path", path.string()}});
+  return LXError(kLXRecordingErrorDomain, code,
+                 {{NSLocalizedDescriptionKey, description}, {"path", path.string()}});
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
-  for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
+  for (std::size_t at = text.find(separator); at != std::string_view::npos;
+       at = text.find(separator, start)) {
     parts.push_back(text.substr(start, at - start));
     start = at + 1;
   }
@@ -67,8 +69,8 @@ double real(std::string_view field) { return algorithm::helpers::readDouble(fiel
 } // namespace
 
 std::optional<fs::path> LXRecordedDataIOManager::writeDataWithBuildingId(
-    std::int64_t buildingId, const Dataset &headings, const Dataset &zRotationRates, const Dataset &accelerations,
-    const Dataset &beaconLists, const Dataset &customFlags, LXError *error) {
+    std::int64_t buildingId, const Dataset &headings, const Dataset &zRotationRates,
+    const Dataset &accelerations, const Dataset &beaconLists, const Dataset &customFlags, LXError *error) {
   const fs::path directory = freshRecordingDirectory(buildingId);
   const auto fail = [error](LXError failure) -> std::optional<fs::path> {
     if (error != nullptr) {
@@ -80,8 +82,8 @@ std::optional<fs::path> LXRecordedDataIOManager::writeDataWithBuildingId(
   fs::create_directories(directory, code);
   if (code || !fs::is_directory(directory)) {
     logError("Failed to create directory for recording", code, directory);
-    return fail(recordingError(LXRecordingErrorDirectoryNotCreated, "Failed to create directory for recording",
-                               directory));
+    return fail(recordingError(LXRecordingErrorDirectoryNotCreated,
+                               "Failed to create directory for recording", directory));
   }
   // Every file is attempted, so a failure leaves as much of the recording as could be written.
   bool written = writeHeadings(headings, directory);
@@ -119,9 +121,10 @@ fs::path LXRecordedDataIOManager::freshRecordingDirectory(std::int64_t buildingI
 }
 
 bool LXRecordedDataIOManager::writeHeadings(const Dataset &headings, const fs::path &directory) {
-  const auto rows = rowsOf<LXHeadingReading>(headings, [](const std::string &time, const LXHeadingReading &h) {
-    return recording::headingRow(time, h.headingAccuracy(), h.trueHeading());
-  });
+  const auto rows =
+      rowsOf<LXHeadingReading>(headings, [](const std::string &time, const LXHeadingReading &h) {
+        return recording::headingRow(time, h.headingAccuracy(), h.trueHeading());
+      });
   return writeDataset(rows, directory, headingsFileName, recording::kHeadingsHeader);
 }
 
@@ -131,8 +134,8 @@ bool LXRecordedDataIOManager::writeZRotationRates(const Dataset &zRotationRates,
 }
 
 bool LXRecordedDataIOManager::writeAccelerations(const Dataset &accelerations, const fs::path &directory) {
-  const auto rows =
-      rowsOf<LXAccelerationReading>(accelerations, [](const std::string &time, const LXAccelerationReading &a) {
+  const auto rows = rowsOf<LXAccelerationReading>(
+      accelerations, [](const std::string &time, const LXAccelerationReading &a) {
         return recording::accelerationRow(time, a.x(), a.y(), a.z());
       });
   return writeDataset(rows, directory, accelerationsFileName, recording::kAccelerationsHeader);
@@ -217,9 +220,8 @@ LXRecordedDataIOManager::Dataset readRows(const std::vector<std::string> &rows, 
 } // namespace
 
 LXRecordedDataIOManager::Dataset LXRecordedDataIOManager::readHeadingsFromURLs(const URLs &urls) {
-  return readRows(readDataset(urlFromURLs(urls, headingsFileName)), 3, [](const Fields &f) {
-    return LXHeadingReading(real(f[1]), real(f[2]));
-  });
+  return readRows(readDataset(urlFromURLs(urls, headingsFileName)), 3,
+                  [](const Fields &f) { return LXHeadingReading(real(f[1]), real(f[2])); });
 }
 
 LXRecordedDataIOManager::Dataset LXRecordedDataIOManager::readZRotationRatesFromURLs(const URLs &urls) {
@@ -228,17 +230,17 @@ LXRecordedDataIOManager::Dataset LXRecordedDataIOManager::readZRotationRatesFrom
 }
 
 LXRecordedDataIOManager::Dataset LXRecordedDataIOManager::readAccelerationsFromURLs(const URLs &urls) {
-  return readRows(readDataset(urlFromURLs(urls, accelerationsFileName)), 4, [](const Fields &f) {
-    return LXAccelerationReading(real(f[1]), real(f[2]), real(f[3]));
-  });
+  return readRows(readDataset(urlFromURLs(urls, accelerationsFileName)), 4,
+                  [](const Fields &f) { return LXAccelerationReading(real(f[1]), real(f[2]), real(f[3])); });
 }
 
 LXRecordedDataIOManager::Dataset LXRecordedDataIOManager::readBeaconListsFromURLs(const URLs &urls) {
   using algorithm::helpers::readInteger;
   return readRows(readDataset(urlFromURLs(urls, beaconListsFileName)), 7, [](const Fields &f) {
     // A malformed UUID reads as the nil UUID, a major or minor that is not a number as 0.
-    return LXBeaconSingleReading(Uuid::fromString(f[1]).value_or(Uuid()), readInteger(f[2]), readInteger(f[3]),
-                                 real(f[4]), readInteger(f[5]), recording::parseFloorId(f[6]));
+    return LXBeaconSingleReading(Uuid::fromString(f[1]).value_or(Uuid()), readInteger(f[2]),
+                                 readInteger(f[3]), real(f[4]), readInteger(f[5]),
+                                 recording::parseFloorId(f[6]));
   });
 }
 

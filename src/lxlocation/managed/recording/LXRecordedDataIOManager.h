@@ -33,11 +33,10 @@ public:
   // Writes one recording into "<building>-<local yyyy-MM-ddTHH-mm-ss>" (with "-2", "-3"... when a
   // recording of that second exists already) and answers the archive's path, or nothing with the
   // error in `error`.
-  std::optional<std::filesystem::path> writeDataWithBuildingId(std::int64_t buildingId, const Dataset &headings,
-                                                               const Dataset &zRotationRates,
-                                                               const Dataset &accelerations,
-                                                               const Dataset &beaconLists,
-                                                               const Dataset &customFlags, LXError *error = nullptr);
+  std::optional<std::filesystem::path>
+  writeDataWithBuildingId(std::int64_t buildingId, const Dataset &headings, const Dataset &zRotationRates,
+                          const Dataset &accelerations, const Dataset &beaconLists,
+                          const Dataset &customFlags, LXError *error = nullptr);
 
   bool writeHeadings(const Dataset &headings, const std::filesystem::path &directory);
   bool writeZRotationRates(const Dataset &zRotationRates, const std::filesystem::path &directory);

@@ -11,7 +11,9 @@ std::string real(double value) { return algorithm::helpers::formatFixed(value, 6
 
 } // namespace
 
-std::string timeText(double secondsSinceStart) { return algorithm::helpers::formatFixed(secondsSinceStart, 3); }
+std::string timeText(double secondsSinceStart) {
+  return algorithm::helpers::formatFixed(secondsSinceStart, 3);
+}
 
 std::string headingRow(const std::string &time, double headingAccuracy, double trueHeading) {
   return time + "," + real(headingAccuracy) + "," + real(trueHeading);
@@ -23,10 +25,10 @@ std::string accelerationRow(const std::string &time, double x, double y, double 
   return time + "," + real(x) + "," + real(y) + "," + real(z);
 }
 
-std::string beaconRow(const std::string &time, const std::string &uuid, std::int64_t major, std::int64_t minor,
-                      double accuracy, std::int64_t rssi, std::uint64_t floorId) {
-  return time + "," + uuid + "," + std::to_string(major) + "," + std::to_string(minor) + "," + real(accuracy) +
-         "," + std::to_string(rssi) + "," + std::to_string(floorId);
+std::string beaconRow(const std::string &time, const std::string &uuid, std::int64_t major,
+                      std::int64_t minor, double accuracy, std::int64_t rssi, std::uint64_t floorId) {
+  return time + "," + uuid + "," + std::to_string(major) + "," + std::to_string(minor) + "," +
+         real(accuracy) + "," + std::to_string(rssi) + "," + std::to_string(floorId);
 }
 
 std::string customFlagRow(const std::string &time, const std::string &flag) { return time + "," + flag; }

@@ -20,8 +20,8 @@ std::string headingRow(const std::string &time, double headingAccuracy, double t
 std::string zRotationRateRow(const std::string &time, double rate);
 std::string accelerationRow(const std::string &time, double x, double y, double z);
 // The floor is written unsigned, as stored files hold it (a floor of -1 as 18446744073709551615).
-std::string beaconRow(const std::string &time, const std::string &uuid, std::int64_t major, std::int64_t minor,
-                      double accuracy, std::int64_t rssi, std::uint64_t floorId);
+std::string beaconRow(const std::string &time, const std::string &uuid, std::int64_t major,
+                      std::int64_t minor, double accuracy, std::int64_t rssi, std::uint64_t floorId);
 std::string customFlagRow(const std::string &time, const std::string &flag);
 
 // The header, then the rows, joined by "\n" with no line end after the last.
