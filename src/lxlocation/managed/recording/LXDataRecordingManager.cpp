@@ -86,12 +86,17 @@ void LXDataRecordingManager::startPlaybackWithFileURLs(const std::vector<std::fi
       recordedBeaconLists_.empty()) {
     return;
   }
+  const double interval = algorithmInterval();
+  if (interval <= 0.0) {
+    // Without a step the windows would never move past the samples.
+    return;
+  }
   isPlayingBack_ = true;
   RunLoop *loop = RunLoop::current();
   if (loop == nullptr) {
     loop = platform_->mainLoop.get();
   }
-  playbackTimer_ = loop->scheduleRepeating(algorithmInterval(), [this] { tick(); });
+  playbackTimer_ = loop->scheduleRepeating(interval, [this] { tick(); });
 }
 
 void LXDataRecordingManager::stopPlayback() {
@@ -103,6 +108,11 @@ void LXDataRecordingManager::stopPlayback() {
 }
 
 void LXDataRecordingManager::tick() {
+  if (managedLocationManager_.expired()) {
+    // Nobody takes the samples any more.
+    stopPlayback();
+    return;
+  }
   const double start = currentPlaybackTime_;
   // Every dataset steps on every tick, so none is starved by another's answer.
   const bool headings = playbackHeadingsAtTimeStart(start);

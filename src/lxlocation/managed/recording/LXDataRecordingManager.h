@@ -52,8 +52,8 @@ public:
   void recordBeaconList(const std::vector<LXBeaconSingleReading> &readings);
   void recordCustomFlag(const std::string &flag);
 
-  // Reads the files and plays them back, replacing a playback that runs. A recording without samples
-  // ends at once.
+  // Reads the files and plays them back, replacing a playback that runs. A recording without samples,
+  // or an owner without a positive algorithm interval, ends it at once; so does the owner's release.
   void startPlaybackWithFileURLs(const std::vector<std::filesystem::path> &urls);
   void readDataWithFileURLs(const std::vector<std::filesystem::path> &urls);
   void stopPlayback();

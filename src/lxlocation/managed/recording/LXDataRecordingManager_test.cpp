@@ -209,6 +209,18 @@ TEST_F(LXDataRecordingManagerTest, EmptyDatasetsDoNotKeepThePlaybackGoing) {
   }
 }
 
+TEST_F(LXDataRecordingManagerTest, PlaybackWithoutAStepOrAnOwnerEnds) {
+  const auto urls = record({{0.1, 1.0}, {3.0, 2.0}}, {});
+  target->interval = 0.0;
+  play(urls);
+  EXPECT_FALSE(recorder.isPlayingBack());
+  target->interval = 0.5;
+  play(urls);
+  target.reset();
+  platform.time.advance(0.5);
+  EXPECT_FALSE(recorder.isPlayingBack());
+}
+
 TEST_F(LXDataRecordingManagerTest, ASecondPlaybackReplacesTheFirst) {
   const auto first = record({{0.1, 1.0}, {5.0, 1.0}}, {});
   const auto second = record({{0.1, 2.0}, {0.6, 2.0}}, {});
