@@ -155,6 +155,16 @@ TEST_F(LXDataRecordingManagerTest, RecordingWritesTheFiveFilesZipsThemAndReadsBa
             beacon(2, -81, static_cast<std::uint64_t>(-1)));
   EXPECT_DOUBLE_EQ(recorder.recordedHeadings()[0].timeSinceStart(), 1.235);
   EXPECT_TRUE(recorder.recordedCustomFlags().empty()); // flags are not played back
+
+  play(files(unpacked));
+  platform.time.advance(5.0);
+  ASSERT_EQ(target->headings.size(), 1u);
+  EXPECT_DOUBLE_EQ(target->headings[0].when.at, 1.5); // window [1.0, 1.5)
+  EXPECT_DOUBLE_EQ(target->headings[0].value, 270.5);
+  ASSERT_EQ(target->beaconLists.size(), 1u); // the batch of three as one list
+  EXPECT_DOUBLE_EQ(target->beaconLists[0].when.at, 3.0);
+  EXPECT_EQ(target->beaconLists[0].value, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_FALSE(recorder.isPlayingBack());
 }
 
 TEST_F(LXDataRecordingManagerTest, PlaybackDeliversAccelerationsAndBatchesInTheirWindows) {
