@@ -1,0 +1,225 @@
+#include "lxlocation/managed/recording/LXDataRecordingManager.h"
+
+namespace lxlocation {
+
+LXDataRecordingManager::LXDataRecordingManager(
+    std::weak_ptr<LXDataRecordingManagerOwner> managedLocationManager, std::shared_ptr<Platform> platform)
+    : managedLocationManager_(std::move(managedLocationManager)), platform_(std::move(platform)),
+      dataIOManager_(platform_) {}
+
+LXDataRecordingManager::~LXDataRecordingManager() { stopPlayback(); }
+
+void LXDataRecordingManager::startRecording() {
+  recordingStartDate_ = platform_->clock->mediaTime();
+  isRecording_ = true;
+}
+
+std::optional<std::filesystem::path> LXDataRecordingManager::stopRecording(LXError *error) {
+  isRecording_ = false;
+  const auto owner = managedLocationManager_.lock();
+  const std::int64_t buildingId = owner ? owner->buildingId() : -1;
+  auto archive = dataIOManager_.writeDataWithBuildingId(buildingId, recordedHeadings_,
+                                                        recordedZRotationRates_, recordedAccelerations_,
+                                                        recordedBeaconLists_, recordedCustomFlags_, error);
+  recordedHeadings_.clear();
+  recordedZRotationRates_.clear();
+  recordedAccelerations_.clear();
+  recordedBeaconLists_.clear();
+  recordedCustomFlags_.clear();
+  return archive;
+}
+
+double LXDataRecordingManager::timeIntervalSinceRecordingStart() const {
+  return platform_->clock->mediaTime() - recordingStartDate_;
+}
+
+void LXDataRecordingManager::recordHeading(const LXHeading &heading) {
+  if (isRecording_) {
+    recordedHeadings_.emplace_back(timeIntervalSinceRecordingStart(),
+                                   LXHeadingReading(heading.headingAccuracy(), heading.trueHeading()));
+  }
+}
+
+void LXDataRecordingManager::recordZRotationRate(double rate) {
+  if (isRecording_) {
+    recordedZRotationRates_.emplace_back(timeIntervalSinceRecordingStart(), rate);
+  }
+}
+
+void LXDataRecordingManager::recordAcceleration(const LXAcceleration &acceleration) {
+  if (isRecording_) {
+    recordedAccelerations_.emplace_back(
+        timeIntervalSinceRecordingStart(),
+        LXAccelerationReading(acceleration.x(), acceleration.y(), acceleration.z()));
+  }
+}
+
+void LXDataRecordingManager::recordBeaconList(const std::vector<LXBeaconSingleReading> &readings) {
+  if (!isRecording_) {
+    return;
+  }
+  const double time = timeIntervalSinceRecordingStart();
+  for (const LXBeaconSingleReading &reading : readings) {
+    recordedBeaconLists_.emplace_back(time, reading);
+  }
+}
+
+void LXDataRecordingManager::recordCustomFlag(const std::string &flag) {
+  if (isRecording_) {
+    recordedCustomFlags_.emplace_back(timeIntervalSinceRecordingStart(), flag);
+  }
+}
+
+void LXDataRecordingManager::readDataWithFileURLs(const std::vector<std::filesystem::path> &urls) {
+  recordedHeadings_ = dataIOManager_.readHeadingsFromURLs(urls);
+  recordedZRotationRates_ = dataIOManager_.readZRotationRatesFromURLs(urls);
+  recordedAccelerations_ = dataIOManager_.readAccelerationsFromURLs(urls);
+  recordedBeaconLists_ = dataIOManager_.readBeaconListsFromURLs(urls);
+}
+
+void LXDataRecordingManager::startPlaybackWithFileURLs(const std::vector<std::filesystem::path> &urls) {
+  // One playback at a time: a new one replaces the running one and its timer.
+  stopPlayback();
+  readDataWithFileURLs(urls);
+  currentPlaybackTime_ = 0.0;
+  if (recordedHeadings_.empty() && recordedZRotationRates_.empty() && recordedAccelerations_.empty() &&
+      recordedBeaconLists_.empty()) {
+    return;
+  }
+  const double interval = algorithmInterval();
+  if (interval <= 0.0) {
+    // Without a step the windows would never move past the samples.
+    return;
+  }
+  isPlayingBack_ = true;
+  RunLoop *loop = RunLoop::current();
+  if (loop == nullptr) {
+    loop = platform_->mainLoop.get();
+  }
+  playbackTimer_ = loop->scheduleRepeating(interval, [this] { tick(); });
+}
+
+void LXDataRecordingManager::stopPlayback() {
+  if (playbackTimer_) {
+    playbackTimer_->invalidate();
+    playbackTimer_.reset();
+  }
+  isPlayingBack_ = false;
+}
+
+void LXDataRecordingManager::tick() {
+  if (managedLocationManager_.expired()) {
+    // Nobody takes the samples any more.
+    stopPlayback();
+    return;
+  }
+  const double start = currentPlaybackTime_;
+  // Every dataset steps on every tick, so none is starved by another's answer.
+  const bool headings = playbackHeadingsAtTimeStart(start);
+  const bool rates = playbackZRotationRatesAtTimeStart(start);
+  const bool accelerations = playbackAccelerationsAtTimeStart(start);
+  const bool beacons = playbackBeaconListsAtTimeStart(start);
+  currentPlaybackTime_ += algorithmInterval();
+  if (!headings && !rates && !accelerations && !beacons) {
+    stopPlayback();
+  }
+}
+
+double LXDataRecordingManager::algorithmInterval() const {
+  const auto owner = managedLocationManager_.lock();
+  return owner ? owner->algorithmInterval() : 0.0;
+}
+
+bool LXDataRecordingManager::isBeforeTimeWindowForStart(double start, const Dataset &data,
+                                                        std::size_t index) const {
+  return start > data[index].timeSinceStart();
+}
+
+bool LXDataRecordingManager::isInTimeWindowForStart(double start, const Dataset &data,
+                                                    std::size_t index) const {
+  const double time = data[index].timeSinceStart();
+  return start <= time && time < start + algorithmInterval();
+}
+
+std::vector<const LXRecordedData *> LXDataRecordingManager::takeWindow(double start, const Dataset &data,
+                                                                       bool &remaining) const {
+  std::vector<const LXRecordedData *> taken;
+  remaining = false;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (isInTimeWindowForStart(start, data, i)) {
+      taken.push_back(&data[i]);
+    } else if (!isBeforeTimeWindowForStart(start, data, i)) {
+      remaining = true;
+      break;
+    }
+  }
+  return taken;
+}
+
+bool LXDataRecordingManager::playbackHeadingsAtTimeStart(double start) {
+  if (!isPlayingBack_) {
+    return false;
+  }
+  bool remaining = false;
+  const auto taken = takeWindow(start, recordedHeadings_, remaining);
+  if (const auto owner = managedLocationManager_.lock()) {
+    for (const LXRecordedData *sample : taken) {
+      owner->passHeading(std::get<LXHeadingReading>(sample->data()));
+    }
+  }
+  return remaining;
+}
+
+bool LXDataRecordingManager::playbackZRotationRatesAtTimeStart(double start) {
+  if (!isPlayingBack_) {
+    return false;
+  }
+  // The recording holds only the z axis, which the owner's gyroscope input cannot take: the samples
+  // are stepped over without delivery.
+  bool remaining = false;
+  takeWindow(start, recordedZRotationRates_, remaining);
+  return remaining;
+}
+
+bool LXDataRecordingManager::playbackAccelerationsAtTimeStart(double start) {
+  if (!isPlayingBack_) {
+    return false;
+  }
+  bool remaining = false;
+  const auto taken = takeWindow(start, recordedAccelerations_, remaining);
+  if (const auto owner = managedLocationManager_.lock()) {
+    for (const LXRecordedData *sample : taken) {
+      owner->passAcceleration(std::get<LXAccelerationReading>(sample->data()));
+    }
+  }
+  return remaining;
+}
+
+bool LXDataRecordingManager::playbackBeaconListsAtTimeStart(double start) {
+  if (!isPlayingBack_) {
+    return false;
+  }
+  bool remaining = false;
+  const auto taken = takeWindow(start, recordedBeaconLists_, remaining);
+  const auto owner = managedLocationManager_.lock();
+  if (!owner) {
+    return remaining;
+  }
+  // Readings of one ranged batch share one time: each run of equal times is one list.
+  std::vector<LXBeaconSingleReading> list;
+  double listTime = 0.0;
+  for (const LXRecordedData *sample : taken) {
+    if (!list.empty() && sample->timeSinceStart() != listTime) {
+      owner->passBeaconList(list);
+      list.clear();
+    }
+    listTime = sample->timeSinceStart();
+    list.push_back(std::get<LXBeaconSingleReading>(sample->data()));
+  }
+  if (!list.empty()) {
+    owner->passBeaconList(list);
+  }
+  return remaining;
+}
+
+} // namespace lxlocation
