@@ -104,7 +104,8 @@ protected:
     auto manager = LXManagedLocationManager::initWithBuildingId(kBuilding);
     manager->setDelegate(delegate);
     manager->startUpdatingLocation();
-    EXPECT_TRUE(pumpUntil([&] { return manager->isUpdatingLocation(); }));
+    EXPECT_TRUE(pumpUntil([&] { return manager->isUpdatingLocation() || !delegate->errors().empty(); }));
+    EXPECT_TRUE(manager->isUpdatingLocation());
     return manager;
   }
 
