@@ -427,7 +427,8 @@ void LXManagedLocationManager::stopUpdatingLocation() {
     startRequested_ = false;
   }
   const LXManagedLocationManager *self = this;
-  if (startedAndNotStopped_) {
+  const bool wasStarted = startedAndNotStopped_;
+  if (wasStarted) {
     managedProviderCurrentlyRunning().compare_exchange_strong(self, nullptr);
   }
   startedAndNotStopped_ = false;
@@ -442,8 +443,11 @@ void LXManagedLocationManager::stopUpdatingLocation() {
     center.removeObserver(token);
   }
   observations_.clear();
-  services_.motionManager->stop();
-  services_.headingsManager->stop();
+  // The relays are shared: a manager that never started (a second one, refused) leaves them to the other.
+  if (wasStarted) {
+    services_.motionManager->stop();
+    services_.headingsManager->stop();
+  }
 }
 
 // ---- Engine timer
