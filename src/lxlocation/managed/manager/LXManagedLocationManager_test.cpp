@@ -238,8 +238,8 @@ TEST_F(ManagedManagerTest, UrlRoadFetchesTheKeyAndCallsBackOnTheMainLoop) {
 }
 
 TEST_F(ManagedManagerTest, UrlRoadWithoutAUrlIsAnInvalidParameter) {
-  for (const std::optional<std::string> url :
-       {std::optional<std::string>(), std::optional<std::string>("")}) {
+  const std::optional<std::string> urls[] = {std::nullopt, std::string()};
+  for (const auto &url : urls) {
     Created created;
     LXManagedLocationManager::createWithBundleURL(url, [&](auto manager, std::optional<LXError> error) {
       created = {manager, error, RunLoop::current(), true};
