@@ -118,3 +118,37 @@ TEST_F(ManagedSensorsTest, RangedBeaconsAreRecordedWithTheirFloorOnlyWhileRecord
 
 } // namespace
 } // namespace lxlocation
+
+namespace lxlocation {
+namespace {
+
+TEST_F(ManagedSensorsTest, StrayReportsAfterAColourDotGiveOneErrorOnTheEleventh) {
+  const auto manager = startedBuilding();
+  manager->wrapperDidStrayTooFarFromRoute(nullptr); // no colour dot yet: nothing counts
+  NotificationCenter::defaultCenter().post(kColorDotNotificationName, nullptr, {{"lat", Value(52.5)}});
+  for (int report = 1; report <= 10; ++report) {
+    manager->wrapperDidStrayTooFarFromRoute(nullptr);
+  }
+  platform.time.runUntilIdle();
+  EXPECT_TRUE(delegate->errors().empty());
+  for (int report = 11; report <= 13; ++report) {
+    manager->wrapperDidStrayTooFarFromRoute(nullptr);
+  }
+  platform.time.runUntilIdle();
+  ASSERT_EQ(delegate->errors().size(), 1U);
+  const LXError error = delegate->errors()[0];
+  EXPECT_EQ(error.domain, "LXLocationError");
+  EXPECT_EQ(error.code, 1000);
+  EXPECT_EQ(error.userInfo.value("lat", 0.0), 52.5);
+  // A restart counts again.
+  manager->startUpdatingLocation();
+  NotificationCenter::defaultCenter().post(kColorDotNotificationName, nullptr, {{"lat", Value(52.5)}});
+  for (int report = 1; report <= 11; ++report) {
+    manager->wrapperDidStrayTooFarFromRoute(nullptr);
+  }
+  platform.time.runUntilIdle();
+  EXPECT_EQ(delegate->errors().size(), 2U);
+}
+
+} // namespace
+} // namespace lxlocation
