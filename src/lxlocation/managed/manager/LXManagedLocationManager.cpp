@@ -1,0 +1,686 @@
+#include "lxlocation/managed/manager/LXManagedLocationManager.h"
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "lxlocation/core/LXAPIManager.h"
+#include "lxlocation/core/LXBundleManager.h"
+#include "lxlocation/core/LXCore.h"
+#include "lxlocation/core/LXLogger.h"
+#include "lxlocation/foundation/LXException.h"
+#include "lxlocation/managed/manager/LXManagedServiceURLs.h"
+#include "lxlocation/providers/cmx/LXMSELocationManager.h"
+#include "lxlocation/providers/gps/LXGPSLocationManager.h"
+#include "lxlocation/providers/senion/LXSLLocationManager.h"
+#include "lxlocation/providers/vb/LXVBLocationManager.h"
+#include "lxlocation/public/LXLocationConstants.h"
+#include "lxlocation/public/LXLocationService.h"
+#include "lxlocation/public/LXRawBeaconReading.h"
+#include "lxlocation/public/LXVBLocationManagerProvider.h"
+#include "lxlocation/utility/LXLocationUtils.h"
+
+namespace lxlocation {
+namespace {
+
+// The instance whose start sequence ran last and that has not stopped since; one at a time is supported.
+std::atomic<const LXManagedLocationManager *> &managedProviderCurrentlyRunning() {
+  static std::atomic<const LXManagedLocationManager *> running{nullptr};
+  return running;
+}
+
+constexpr char kStrayDescription[] =
+    "The location provider estimate is too far from any segment to return a valid "
+    "location. Please compare your Corvo portal segments with the attached "
+    "location update.";
+
+LXError invalidParameterError() {
+  return LXError::withDescription(kLXErrorDomain, 405, "The passed parameter is invalid.");
+}
+
+void postToMain(const std::shared_ptr<Platform> &platform, RunLoop::Task task) {
+  if (RunLoop::current() == platform->mainLoop.get()) {
+    task();
+  } else {
+    platform->mainLoop->post(std::move(task));
+  }
+}
+
+} // namespace
+
+// ---- Creation
+
+LXManagedLocationManager::LXManagedLocationManager(std::int64_t buildingId, std::int64_t campusId,
+                                                   LXManagedServices services)
+    : services_(std::move(services)), campusId_(campusId), buildingId_(buildingId) {
+  LXCore::registerVantrelModule(LXLocationService::serviceName(), "3.12.0");
+  beaconManager_ = LXBeaconManager::create(services_.platform, services_.dataManager);
+  if (buildingId != -1) {
+    buildingBundleURL_ = generateBundleURLWithBuildingID(buildingId);
+  } else if (campusId != -1) {
+    buildingBundleURL_ = generateBundleURLWithCampusID(campusId);
+  }
+}
+
+std::shared_ptr<LXManagedLocationManager> LXManagedLocationManager::make(std::int64_t buildingId,
+                                                                         std::int64_t campusId) {
+  std::shared_ptr<LXManagedLocationManager> manager(
+      new LXManagedLocationManager(buildingId, campusId, LXManagedServices::current()));
+  manager->setup();
+  return manager;
+}
+
+std::shared_ptr<LXManagedLocationManager>
+LXManagedLocationManager::initWithBuildingId(std::int64_t buildingId) {
+  return make(buildingId, -1);
+}
+
+std::shared_ptr<LXManagedLocationManager> LXManagedLocationManager::initWithCampusId(std::int64_t campusId) {
+  return make(-1, campusId);
+}
+
+void LXManagedLocationManager::setup() {
+  wrapper_ = std::make_unique<LXManagedPositionAlgorithmWrapper>();
+  wrapper_->setDelegate(weak_from_this());
+  appNotificationObserver_ = std::make_unique<AppNotificationObserver>();
+  const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
+  appNotificationObserver_->setAppWillResignActiveHandler([weak](const Notification &) {
+    if (const auto self = weak.lock()) {
+      self->pauseAlgorithmTimer();
+    }
+  });
+  appNotificationObserver_->setAppDidBecomeActiveHandler([weak](const Notification &) {
+    const auto self = weak.lock();
+    if (self && !self->isUpdatingLocation() && self->startedAndNotStopped_) {
+      self->wrapper_->resetAlgorithm(3);
+      self->resumeAlgorithmTimer();
+    }
+  });
+}
+
+LXManagedLocationManager::~LXManagedLocationManager() { stopUpdatingLocation(); }
+
+std::string LXManagedLocationManager::generateBundleURLWithBuildingID(std::int64_t buildingId) {
+  return LXManagedServiceURLs::bundleStorageHost() + "/location-provider-bundles/live/" +
+         std::to_string(buildingId) + "/building.bndl";
+}
+
+std::string LXManagedLocationManager::generateBundleURLWithCampusID(std::int64_t campusId) {
+  return LXManagedServiceURLs::bundleStorageHost() + "/location-provider-bundles/live/campus/" +
+         std::to_string(campusId) + "/campus.zip";
+}
+
+void LXManagedLocationManager::createWithBundleURL(const std::optional<std::string> &url,
+                                                   CreationCompletion completion) {
+  const auto platform = LXManagedServices::current().platform;
+  if (!url || url->empty()) {
+    if (completion) {
+      platform->mainLoop->post([completion] { completion(nullptr, invalidParameterError()); });
+    }
+    return;
+  }
+  auto manager = make(-1, -1);
+  manager->buildingBundleURL_ = url;
+  platform->background->async([manager, completion, platform] {
+    manager->loadBundleWithCompletion([manager, completion, platform](std::optional<LXError> error) {
+      LXError setUpError;
+      if (!error && !manager->setUpEngine(setUpError)) {
+        manager->engineError_ = setUpError;
+        error = setUpError;
+      }
+      if (completion) {
+        platform->mainLoop->post(
+            [manager, completion, error] { completion(error ? nullptr : manager, error); });
+      }
+    });
+  });
+}
+
+// ---- Bundle loading and validation
+
+void LXManagedLocationManager::loadBundleWithCompletion(
+    std::function<void(std::optional<LXError>)> completion) {
+  const auto draftSetting = services_.platform->app->objectForInfoDictionaryKey("DraftBundleEnabled");
+  const bool draft = draftSetting && boolValue(*draftSetting);
+  log(2, draft ? "Attempting to use Draft bundle as specified by main bundle plist settings."
+               : "Attempting to use Live bundle.");
+  const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
+  if (buildingId_ != -1) {
+    LXBundleManager::sharedInstance().fetchBuildingBundleById(
+        buildingId_, draft,
+        [weak, completion](const std::optional<std::string> &path, const Value &info,
+                           const std::optional<LXError> &error) {
+          if (const auto self = weak.lock()) {
+            self->bundleDelivered(path, info, error, true, completion);
+          }
+        });
+  } else if (campusId_ != -1) {
+    LXBundleManager::sharedInstance().fetchCampusBundleById(
+        campusId_, draft,
+        [weak, completion](const std::optional<std::string> &path, const Value &info,
+                           const std::optional<LXError> &error) {
+          if (const auto self = weak.lock()) {
+            self->bundleDelivered(path, info, error, false, completion);
+          }
+        });
+  } else {
+    fetchKeyThenBundle(std::move(completion));
+  }
+}
+
+void LXManagedLocationManager::fetchKeyThenBundle(std::function<void(std::optional<LXError>)> completion) {
+  const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
+  LXAPIManager::sharedInstance().get(
+      LXManagedServiceURLs::keysURL(), std::nullopt,
+      [weak, completion](const std::optional<Value> &answer, const std::optional<LXError> &error) {
+        const auto self = weak.lock();
+        if (!self) {
+          return;
+        }
+        // Anything but a text under the key counts as no key: the bundle may be plain.
+        std::optional<std::string> key;
+        if (error) {
+          self->log(1, "First attempt to fetch bundle decryption key failed.");
+        } else if (answer && answer->is_object() && answer->contains("bundleSecretKey") &&
+                   answer->at("bundleSecretKey").is_string()) {
+          key = answer->at("bundleSecretKey").get<std::string>();
+        }
+        LXBundleManager::sharedInstance().fetchBundleWithURL(
+            self->buildingBundleURL_.value_or(""), key,
+            [weak, completion](const std::optional<std::string> &path, const Value &info,
+                               const std::optional<LXError> &bundleError) {
+              if (const auto owner = weak.lock()) {
+                owner->bundleDelivered(path, info, bundleError, true, completion);
+              }
+            });
+      });
+}
+
+void LXManagedLocationManager::bundleDelivered(
+    const std::optional<std::string> &path, const Value &userInfo, const std::optional<LXError> &error,
+    bool keepUserInfo, const std::function<void(std::optional<LXError>)> &completion) {
+  if (error) {
+    completion(error);
+    return;
+  }
+  if (keepUserInfo) {
+    userInfo_ = userInfo;
+  }
+  if (!validateBuildingBundle(path.value_or(""))) {
+    locationServicesAvailable_.store(false);
+    completion(error_);
+    return;
+  }
+  completion(std::nullopt);
+}
+
+bool LXManagedLocationManager::validateBuildingBundle(const std::string &directory) {
+  namespace fs = std::filesystem;
+  const std::string building = (fs::path(directory) / "building.json").string();
+  const std::string segments = (fs::path(directory) / "segments.json").string();
+  const std::string points = (fs::path(directory) / "points.json").string();
+  const std::string hardware = (fs::path(directory) / "hardware.json").string();
+  const auto fail = [this](const std::string &name, const std::string &reason) {
+    error_ = LXError(kLXErrorDomain, 405, {{NSLocalizedDescriptionKey, reason}, {"name", name}});
+    return false;
+  };
+  try {
+    const auto floors = LXLocationUtils::JSONArrayWithFile(building, "floors");
+    if (!floors || floors->empty()) {
+      log(0, "No floors found in building bundle.");
+      error_ = LXError::withDescription(kLXErrorDomain, 405, "No floors found in building");
+      return false;
+    }
+    LXLocationUtils::JSONArrayWithFile(segments, "data");
+    LXLocationUtils::JSONArrayWithFile(points, "data");
+    Venue venue = Venue::unpackVenue(building, hardware, points, directory);
+    if (venue.configBeryl_active) {
+      floorID_ = venue.configBeryl_initialFloorId.value_or(-1);
+    }
+    segmentsFile_ = segments;
+    pointsFile_ = points;
+    buildingId_ = venue.buildingID.value_or(buildingId_);
+    venueGUID_ = venue.venueGUID;
+    venue_ = std::move(venue);
+  } catch (const LXException &exception) {
+    return fail(exception.name(), exception.reason());
+  } catch (const std::exception &exception) {
+    return fail("InvalidDataFormatException", exception.what());
+  }
+  log(3, "Building bundle passed validation.");
+  return true;
+}
+
+bool LXManagedLocationManager::setUpEngine(LXError &error) {
+  wrapper_->setBeaconsRequiredForFloor(beaconsRequiredForFloor_);
+  return wrapper_->setPoints(pointsFile_.value_or(""), poisFile_.value_or(""), segmentsFile_.value_or(""),
+                             floorID_, *venue_, &error);
+}
+
+bool LXManagedLocationManager::currentlyLoadingBundle() const {
+  std::lock_guard lock(loadMutex_);
+  return currentlyLoadingBundle_;
+}
+
+// ---- Start and stop
+
+void LXManagedLocationManager::startUpdatingLocation() {
+  {
+    std::lock_guard lock(loadMutex_);
+    if (currentlyLoadingBundle_) {
+      startRequested_ = true;
+      return;
+    }
+    if (!venue_) {
+      currentlyLoadingBundle_ = true;
+      startRequested_ = true;
+    }
+  }
+  if (venue_) {
+    startManagedLocationManagers();
+    return;
+  }
+  const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
+  services_.platform->background->async([weak] {
+    if (const auto self = weak.lock()) {
+      self->loadBundleWithCompletion([weak](std::optional<LXError> error) {
+        if (const auto owner = weak.lock()) {
+          owner->finishLoadForStart(std::move(error));
+        }
+      });
+    }
+  });
+}
+
+void LXManagedLocationManager::finishLoadForStart(std::optional<LXError> loadError) {
+  const std::string building = std::to_string(buildingId_);
+  std::optional<LXError> failure = loadError;
+  if (loadError) {
+    log(0, "Error loading building ID " + building + " bundle: " + loadError->userInfo.dump());
+  } else {
+    LXError setUpError;
+    if (!setUpEngine(setUpError)) {
+      log(0, "Error parsing building bundle with ID " + building + ": " + setUpError.userInfo.dump());
+      engineError_ = setUpError;
+      failure = setUpError;
+    }
+  }
+  bool wanted = false;
+  {
+    std::lock_guard lock(loadMutex_);
+    currentlyLoadingBundle_ = false;
+    wanted = startRequested_;
+    startRequested_ = false;
+  }
+  if (failure) {
+    notifyFailure(*failure);
+    return;
+  }
+  if (!wanted) {
+    return; // stopped while loading: the venue and the engine stay for the next start
+  }
+  const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
+  services_.platform->mainLoop->post([weak] {
+    if (const auto self = weak.lock()) {
+      self->startManagedLocationManagers();
+    }
+  });
+}
+
+void LXManagedLocationManager::startManagedLocationManagers() {
+  if (wrapper_->algorithm() == nullptr) {
+    log(0, "Algorithm settings initialization failed.");
+    if (engineError_) {
+      notifyFailure(*engineError_);
+    }
+    return;
+  }
+  auto &running = managedProviderCurrentlyRunning();
+  if (running.load() != nullptr && running.load() != this) {
+    log(0, "A LXManagedLocationManager instance is already running. This is not supported and can lead to "
+           "unexpected behavior.");
+    return;
+  }
+  timesNotifiedOfTooFarFromSegment_ = 0;
+  lastColorDotUpdate_ = Value();
+  startedAndNotStopped_ = true;
+  running.store(this);
+
+  wrapper_->setBeaconsRequiredForFloor(beaconsRequiredForFloor_);
+  beaconManager_->setBundleTimerInterval(venue_->configBeryl_lastHeardUpdateInterval);
+  observeSensors();
+  services_.motionManager->startWithGyroscopeUpdateInterval(wrapper_->getGyroUpdateInterval());
+  services_.headingsManager->start();
+
+  startInternalProviders();
+
+  beaconManager_->setBeaconsById(wrapper_->constructBeaconsById());
+  beaconManager_->setDelegate(weak_from_this());
+  beaconManager_->setMajorIdentifierMask(venue_->majorIdentifierMask);
+  if (const auto uuids = wrapper_->getProximityUUIDs()) {
+    beaconManager_->setProximityUUIDs(std::set<Uuid>(uuids->begin(), uuids->end()));
+    beaconManager_->start();
+  } else if (venue_->configBeryl_active) {
+    log(0, "Beryl is active but no proximity UUIDs of beacons to range on found. Please check the floor "
+           "configurations on Corvo portal.");
+  }
+  wrapper_->resetAlgorithm(0);
+  resumeAlgorithmTimer();
+}
+
+void LXManagedLocationManager::observeSensors() {
+  auto &center = NotificationCenter::defaultCenter();
+  for (const auto token : observations_) {
+    center.removeObserver(token);
+  }
+  observations_.clear();
+  const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
+  // Live samples are muted while a playback feeds the engine.
+  const auto live = [weak](auto intake) {
+    return [weak, intake](const Notification &notification) {
+      const auto self = weak.lock();
+      if (self && !(self->recorder_ && self->recorder_->isPlayingBack())) {
+        intake(*self, notification);
+      }
+    };
+  };
+  observations_.push_back(
+      center.addObserver(kColorDotNotificationName, nullptr, [weak](const Notification &note) {
+        if (const auto self = weak.lock()) {
+          Value dot = Value::object();
+          for (const auto &[key, value] : note.userInfo) {
+            if (const auto *text = std::any_cast<Value>(&value)) {
+              dot[key] = *text;
+            }
+          }
+          self->lastColorDotUpdate_ = std::move(dot);
+        }
+      }));
+  observations_.push_back(center.addObserver(
+      kNotificationCoreMotionUpdated, nullptr,
+      live([](LXManagedLocationManager &self, const Notification &note) {
+        const auto *sample = note.userInfoValue<CMDeviceMotion>(kCoreMotionDataKey);
+        self.coreMotionUpdate(sample ? std::optional<CMDeviceMotion>(*sample) : std::nullopt);
+      })));
+  observations_.push_back(
+      center.addObserver(kNotificationHeadingUpdated, nullptr,
+                         live([](LXManagedLocationManager &self, const Notification &note) {
+                           if (const auto *heading = note.userInfoValue<CLHeading>(kHeadingDataKey)) {
+                             self.headingUpdated(*heading);
+                           }
+                         })));
+  observations_.push_back(
+      center.addObserver(kNotificationHeadingsManagerFailed, nullptr, [weak](const Notification &note) {
+        if (const auto self = weak.lock()) {
+          Value details = Value::object();
+          if (const auto *error = note.userInfoValue<LXError>(kHeadingsManagerErrorKey)) {
+            details = error->userInfo;
+          }
+          self->log(0, "Heading manager failed", details);
+        }
+      }));
+}
+
+void LXManagedLocationManager::stopUpdatingLocation() {
+  {
+    std::lock_guard lock(loadMutex_);
+    startRequested_ = false;
+  }
+  const LXManagedLocationManager *self = this;
+  const bool wasStarted = startedAndNotStopped_;
+  if (wasStarted) {
+    managedProviderCurrentlyRunning().compare_exchange_strong(self, nullptr);
+  }
+  startedAndNotStopped_ = false;
+  pauseAlgorithmTimer();
+  fileURLsToPlayback_.reset();
+  if (recorder_ && recorder_->isPlayingBack()) {
+    recorder_->stopPlayback();
+  }
+  stopInternalProviders();
+  auto &center = NotificationCenter::defaultCenter();
+  for (const auto token : observations_) {
+    center.removeObserver(token);
+  }
+  observations_.clear();
+  // The relays are shared: a manager that never started (a second one, refused) leaves them to the other.
+  if (wasStarted) {
+    services_.motionManager->stop();
+    services_.headingsManager->stop();
+  }
+}
+
+// ---- Engine timer
+
+void LXManagedLocationManager::resumeAlgorithmTimer() {
+  log(3, "Algorithm timer resumed.");
+  if (algorithmTimer_) {
+    algorithmTimer_->invalidate();
+    algorithmTimer_.reset();
+  }
+  RunLoop *loop = RunLoop::current();
+  if (loop == nullptr) {
+    loop = services_.platform->mainLoop.get();
+  }
+  const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
+  algorithmTimer_ = loop->scheduleRepeating(wrapper_->getAlgorithmInterval(), [weak] {
+    if (const auto self = weak.lock()) {
+      self->executePositionAlgorithm();
+    }
+  });
+  if (fileURLsToPlayback_) {
+    const auto files = std::move(*fileURLsToPlayback_);
+    fileURLsToPlayback_.reset();
+    if (recorder_) {
+      recorder_->startPlaybackWithFileURLs(files);
+    }
+  }
+}
+
+void LXManagedLocationManager::pauseAlgorithmTimer() {
+  log(3, "Algorithm timer paused.");
+  if (algorithmTimer_) {
+    algorithmTimer_->invalidate();
+    algorithmTimer_.reset();
+  }
+}
+
+// ---- Floor-switch stabilisation
+
+void LXManagedLocationManager::setStabilizeFloorSwitching(bool stabilize) {
+  stabilizeFloorSwitching_ = stabilize;
+  if (stabilize) {
+    log(2, "Floor switch stabilization activated.");
+    // A second turn-on keeps the running manager, so only one altimeter runs.
+    if (!floorSwitchManager_) {
+      floorSwitchManager_ =
+          std::make_shared<LXFloorSwitchManager>(services_.platform->motion, services_.platform->mainLoop);
+      floorSwitchManager_->startUpdates();
+    }
+  } else {
+    log(2, "Floor switch stabilization deactivated.");
+    if (floorSwitchManager_) {
+      floorSwitchManager_->stopAndResetUpdates();
+      floorSwitchManager_.reset();
+    }
+  }
+}
+
+// ---- Recording and playback
+
+void LXManagedLocationManager::startRecording() {
+  if (recorder_) {
+    recorder_->startRecording();
+  }
+}
+
+void LXManagedLocationManager::recordCustomFlag(const std::string &flag) {
+  if (recorder_) {
+    recorder_->recordCustomFlag(flag);
+  }
+}
+
+std::optional<std::string> LXManagedLocationManager::stopRecording() {
+  return recorder_ ? recorder_->stopRecording() : std::nullopt;
+}
+
+bool LXManagedLocationManager::isRecording() const { return recorder_ && recorder_->isRecording(); }
+
+void LXManagedLocationManager::startPlaybackWithFileURLs(const std::vector<std::string> &fileURLs) {
+  if (isUpdatingLocation()) {
+    if (recorder_) {
+      recorder_->startPlaybackWithFileURLs(fileURLs);
+    }
+    return;
+  }
+  fileURLsToPlayback_ = fileURLs;
+  startUpdatingLocation();
+}
+
+// ---- Sensor intake
+
+void LXManagedLocationManager::headingUpdated(const CLHeading &heading) {
+  if (recorder_) {
+    recorder_->recordHeading(heading);
+  }
+  if (heading.headingAccuracy >= 0 && heading.trueHeading >= 0) {
+    wrapper_->setRawCompassHeading(heading);
+  }
+}
+
+void LXManagedLocationManager::coreMotionUpdate(const std::optional<CMDeviceMotion> &motion) {
+  const CMDeviceMotion sample = motion.value_or(CMDeviceMotion{});
+  const LXAccelerationReading acceleration(sample.gravity.x + sample.userAcceleration.x,
+                                           sample.gravity.y + sample.userAcceleration.y,
+                                           sample.gravity.z + sample.userAcceleration.z);
+  wrapper_->setRawAccelerometerData(acceleration);
+  if (recorder_) {
+    recorder_->recordAcceleration(acceleration);
+  }
+  wrapper_->setRawGyroscopeData(sample.rotationRate);
+  if (recorder_) {
+    recorder_->recordZRotationRate(sample.rotationRate.z);
+  }
+  wrapper_->setRawDeviceMotionData(motion);
+}
+
+void LXManagedLocationManager::beaconListRanged(const std::vector<LXRawBeaconReading> &beaconList) {
+  if (recorder_ && recorder_->isRecording()) {
+    std::vector<LXBeaconSingleReading> singles;
+    singles.reserve(beaconList.size());
+    for (const auto &reading : beaconList) {
+      const auto floor = beaconManager_->floorIdForBeacon(reading);
+      singles.emplace_back(reading.proximityUUID(), reading.major(), reading.minor(), reading.accuracy(),
+                           reading.rssi(), static_cast<std::uint64_t>(floor.value_or(kNoFloor)));
+    }
+    recorder_->recordBeaconList(singles);
+  }
+  std::vector<std::shared_ptr<LXBeaconReading>> readings;
+  readings.reserve(beaconList.size());
+  for (const auto &reading : beaconList) {
+    readings.push_back(std::make_shared<LXRawBeaconReading>(reading));
+  }
+  wrapper_->setRawBeaconList(readings);
+}
+
+void LXManagedLocationManager::beaconManager(LXBeaconManager &,
+                                             const std::vector<LXRawBeaconReading> &beaconList) {
+  if (recorder_ && recorder_->isPlayingBack()) {
+    return;
+  }
+  beaconListRanged(beaconList);
+}
+
+// ---- Engine answers
+
+void LXManagedLocationManager::wrapperDidUpdateLocation(LXManagedPositionAlgorithmWrapper *,
+                                                        const Value &dot) {
+  const std::int64_t floor = dot.contains("floorID") ? integerValue(dot.at("floorID")) : -1;
+  if (floor != floorID_) {
+    log(2, "New floor ID returned detected. Old ID: " + std::to_string(floorID_) +
+               ", New ID: " + std::to_string(floor));
+    floorID_ = floor;
+  }
+  if (floor == -1) {
+    return;
+  }
+  std::shared_ptr<LXIndoorLocation> location;
+  try {
+    location = std::make_shared<LXIndoorLocation>(
+        CLLocationCoordinate2D{doubleValue(dot.value("lat", Value())),
+                               doubleValue(dot.value("lon", Value()))},
+        floor, doubleValue(dot.value("confidenceRadius", Value())),
+        dateFromSecondsSince1970(doubleValue(dot.value("timestamp", Value()))));
+  } catch (const LXException &) {
+    return; // not a valid coordinate: nothing to show
+  }
+  location_ = location;
+  if (const auto provider = std::dynamic_pointer_cast<LXVBLocationManagerProvider>(vbleLocationManager_)) {
+    provider->syncWithCurrentIndoorLocation(location);
+  }
+  notifyDelegate([location](LXLocationManagerDelegate &delegate, LXLocationManager &manager) {
+    delegate.locationManager(manager, location);
+  });
+}
+
+void LXManagedLocationManager::wrapperDidFailWithError(LXManagedPositionAlgorithmWrapper *,
+                                                       const LXError &error) {
+  notifyFailure(error);
+}
+
+void LXManagedLocationManager::wrapperDidEnterBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *) {
+  notifyDelegate([](LXLocationManagerDelegate &delegate, LXLocationManager &manager) {
+    delegate.locationManagerDidEnterBeaconCoverageArea(manager);
+  });
+}
+
+void LXManagedLocationManager::wrapperDidExitBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *) {
+  notifyDelegate([](LXLocationManagerDelegate &delegate, LXLocationManager &manager) {
+    delegate.locationManagerDidExitBeaconCoverageArea(manager);
+  });
+}
+
+void LXManagedLocationManager::wrapperDidStrayTooFarFromRoute(LXManagedPositionAlgorithmWrapper *) {
+  if (lastColorDotUpdate_.is_null()) {
+    return;
+  }
+  const auto limit = static_cast<std::int64_t>(std::floor(5.0 / wrapper_->getAlgorithmInterval()));
+  if (timesNotifiedOfTooFarFromSegment_ < limit) {
+    ++timesNotifiedOfTooFarFromSegment_;
+  } else if (timesNotifiedOfTooFarFromSegment_ == limit) {
+    ++timesNotifiedOfTooFarFromSegment_;
+    Value info = lastColorDotUpdate_;
+    info[NSLocalizedDescriptionKey] = kStrayDescription;
+    notifyFailure(LXError("LXLocationError", 1000, info));
+  } else {
+    log(1, "The location provider estimate is too far from any segment to return a blue dot.");
+  }
+}
+
+// ---- The app's delegate
+
+void LXManagedLocationManager::notifyDelegate(
+    std::function<void(LXLocationManagerDelegate &, LXLocationManager &)> call) {
+  const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
+  postToMain(services_.platform, [weak, call = std::move(call)] {
+    const auto self = weak.lock();
+    if (!self) {
+      return;
+    }
+    if (const auto delegate = self->delegate_.lock()) {
+      call(*delegate, *self);
+    }
+  });
+}
+
+void LXManagedLocationManager::notifyFailure(const LXError &error) {
+  notifyDelegate([error](LXLocationManagerDelegate &delegate, LXLocationManager &manager) {
+    delegate.locationManager(manager, error);
+  });
+}
+
+void LXManagedLocationManager::log(int type, const std::string &message, const Value &dictionary) const {
+  LXLOG(LXLocationService::serviceName(), type, message, &dictionary);
+}
+
+} // namespace lxlocation
