@@ -1,6 +1,7 @@
 #include "wren/beacons/AuditReadingHistory.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "wren/helpers/Clock.h"
 
@@ -11,8 +12,8 @@ AuditReadingHistory::AuditReadingHistory() : clearedTime(helpers::doubletime()) 
 AuditReadingHistory::AuditReadingHistory(std::size_t sizeLimit, double maxAge)
     : sizeLimit(sizeLimit), maxAge(maxAge), clearedTime(helpers::doubletime()) {}
 
-void AuditReadingHistory::push_back(const AuditReading &reading) {
-  readings.push_back(reading);
+void AuditReadingHistory::push_back(AuditReading reading) {
+  readings.push_back(std::move(reading));
   applyLimitsBySize();
   applyLimitsByAge();
 }
