@@ -1,6 +1,7 @@
 #include "wren/beacons/AuditRawEstimateMaster.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "wren/beacons/BeaconReadingPtrList.h"
 #include "wren/beacons/WatchHit.h"
@@ -119,10 +120,9 @@ void AuditRawEstimateMaster::onChirps(const beacons::BeaconReadingPtrList &chirp
     if (const BeaconSpec *spec = allBeacons.findBeaconSpec(chirp->identification); spec != nullptr) {
       goodBeacons.bump(chirp->identification, spec->location);
       if (chirp->rssi != 0.0f && !(chirp->rssi < minBeaconPower)) {
-        const AuditReading reading(chirp->rssi, spec->location.floorId, spec, chirp->accuracy,
-                                   chirp->proximity);
+        AuditReading reading(chirp->rssi, spec->location.floorId, spec, chirp->accuracy, chirp->proximity);
         bleNavHistory.push_back(reading);
-        floorHistory.push_back(reading);
+        floorHistory.push_back(std::move(reading));
       }
     } else if (!watched.empty() && chirp->identification.getUuid() == watched) { // stored upper-cased
       watchedBeacons.bump(chirp->identification, graph::IndoorLocation());

@@ -1,6 +1,7 @@
 #include "wren/beacons/AuditReadingHistory.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "wren/helpers/Clock.h"
 
@@ -11,8 +12,8 @@ AuditReadingHistory::AuditReadingHistory() : clearedTime(helpers::doubletime()) 
 AuditReadingHistory::AuditReadingHistory(std::size_t sizeLimit, double maxAge)
     : sizeLimit(sizeLimit), maxAge(maxAge), clearedTime(helpers::doubletime()) {}
 
-void AuditReadingHistory::push_back(const AuditReading &reading) {
-  readings.push_back(reading);
+void AuditReadingHistory::push_back(AuditReading reading) {
+  readings.push_back(std::move(reading));
   applyLimitsBySize();
   applyLimitsByAge();
 }
@@ -39,7 +40,12 @@ void AuditReadingHistory::clear() {
 }
 
 void AuditReadingHistory::sortByRssiDescending() {
-  std::stable_sort(readings.begin(), readings.end(), AuditReading::compareByRssiDescending);
+  // Between sorts readings are only appended or dropped, so the window is a sorted run and a short
+  // unsorted tail: sorting the tail and merging it in gives what a stable sort of the whole gives.
+  const auto compare = AuditReading::compareByRssiDescending;
+  const auto tail = std::is_sorted_until(readings.begin(), readings.end(), compare);
+  std::stable_sort(tail, readings.end(), compare);
+  std::inplace_merge(readings.begin(), tail, readings.end(), compare);
 }
 
 bool AuditReadingHistory::isLoaded(float percent) const {

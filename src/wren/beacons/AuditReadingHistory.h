@@ -14,8 +14,8 @@ public:
   AuditReadingHistory();
   AuditReadingHistory(std::size_t sizeLimit, double maxAge);
 
-  // Appends a copy, then applies the size limit and the age limit.
-  void push_back(const AuditReading &reading);
+  // Appends the reading, then applies the size limit and the age limit.
+  void push_back(AuditReading reading);
   // Drops the oldest readings beyond the size limit (0: none).
   void applyLimitsBySize();
   // Drops every reading older than the age limit (<= 0: none), keeping the order of the rest.

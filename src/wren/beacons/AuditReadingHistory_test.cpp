@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "wren/helpers/Clock.h"
@@ -63,6 +66,34 @@ TEST(AuditReadingHistory, SortIsStableLoudestFirst) {
   EXPECT_EQ(history.readings[1].floorId, 0);
   EXPECT_EQ(history.readings[2].floorId, 1);
   EXPECT_EQ(history.readings[3].floorId, 2);
+}
+
+// Readings added between sorts must end up where one stable sort of the whole window puts them,
+// including ties with readings sorted earlier and after age drops.
+TEST(AuditReadingHistory, RepeatedSortsMatchOneStableSortOfTheWindow) {
+  helpers::VirtualClock clock(1000.0);
+  AuditReadingHistory history(0, 3.0);
+  std::vector<AuditReading> expected;
+  std::mt19937 random(7);
+  std::int64_t sequence = 0;
+  for (int round = 0; round < 40; ++round) {
+    clock.set(1000.0 + 0.5 * round);
+    const int batch = static_cast<int>(random() % 6);
+    for (int i = 0; i < batch; ++i) {
+      AuditReading r = reading(-60.0f - static_cast<float>(random() % 4)); // few values: many ties
+      r.floorId = sequence++;
+      history.push_back(r);
+      expected.push_back(r);
+    }
+    std::erase_if(expected, [&](const AuditReading &r) { return clock.now() - r.timestamp > 3.0; });
+    std::stable_sort(expected.begin(), expected.end(), AuditReading::compareByRssiDescending);
+    history.applyLimitsByAge();
+    history.sortByRssiDescending();
+    ASSERT_EQ(history.size(), expected.size()) << "round " << round;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(history.readings[i].floorId, expected[i].floorId) << "round " << round << ", position " << i;
+    }
+  }
 }
 
 TEST(AuditReadingHistory, LoadedByTimeSinceClearedOrByCount) {

@@ -54,7 +54,7 @@ IndoorLocationList::IndoorLocationList() : IndoorLocationList(0, 0) {}
 IndoorLocationList::IndoorLocationList(std::uint64_t sizeLimit, double maxAge)
     : sizeLimit(sizeLimit), maxAge(maxAge), clearedTime(helpers::doubletime()), firstItemTime(clearedTime) {}
 
-void IndoorLocationList::push_back(const IndoorLocation &location, bool unique) {
+void IndoorLocationList::appendWithoutStats(const IndoorLocation &location, bool unique) {
   // Copy first: the location may be one of our own items that the unique pass removes.
   IndoorLocation item = location;
   item.ageLimit = maxAge;
@@ -63,7 +63,13 @@ void IndoorLocationList::push_back(const IndoorLocation &location, bool unique) 
   }
   items_.push_back(std::move(item));
   applyLimitsBySize();
-  applyLimitsByAge();
+  dropExpired();
+  refreshFirstItem();
+}
+
+void IndoorLocationList::push_back(const IndoorLocation &location, bool unique) {
+  appendWithoutStats(location, unique);
+  updateListStats(IndoorLocation(settings::None));
 }
 
 void IndoorLocationList::push_back(const IndoorLocationList &other, bool unique) {
@@ -73,7 +79,7 @@ void IndoorLocationList::push_back(const IndoorLocationList &other, bool unique)
     return;
   }
   for (const IndoorLocation &location : other.items_) {
-    push_back(location, unique);
+    appendWithoutStats(location, unique);
   }
   applyLimitsBySize();
   applyLimitsByAge();
@@ -82,7 +88,7 @@ void IndoorLocationList::push_back(const IndoorLocationList &other, bool unique)
 void IndoorLocationList::push_back(const IndoorLocationListCollection &collection, bool unique) {
   for (const IndoorLocationList &cluster : collection) {
     for (const IndoorLocation &location : cluster.items_) {
-      push_back(location, unique);
+      appendWithoutStats(location, unique);
     }
   }
   applyLimitsBySize();
@@ -92,7 +98,7 @@ void IndoorLocationList::push_back(const IndoorLocationListCollection &collectio
 void IndoorLocationList::push_back(std::size_t count, const IndoorLocation &location, bool unique) {
   const IndoorLocation copy = location;
   for (std::size_t i = 0; i < count; ++i) {
-    push_back(copy, unique);
+    appendWithoutStats(copy, unique);
   }
   applyLimitsBySize();
   applyLimitsByAge();
@@ -104,26 +110,31 @@ void IndoorLocationList::applyLimitsBySize() {
   }
 }
 
-void IndoorLocationList::applyLimitsByAge() {
-  if (maxAge > 0) {
-    const double now = helpers::doubletime();
-    std::size_t drop = 0;
-    while (drop < items_.size()) {
-      const IndoorLocation &item = items_[drop];
-      const double limit = ageLimitType == settings::ALT_INDIVIDUAL ? item.ageLimit : maxAge;
-      if (now - item.timestamp <= limit) {
-        break;
-      }
-      ++drop;
+void IndoorLocationList::dropExpired() {
+  if (!(maxAge > 0)) {
+    return;
+  }
+  const double now = helpers::doubletime();
+  std::size_t drop = 0;
+  while (drop < items_.size()) {
+    const IndoorLocation &item = items_[drop];
+    const double limit = ageLimitType == settings::ALT_INDIVIDUAL ? item.ageLimit : maxAge;
+    if (now - item.timestamp <= limit) {
+      break;
     }
-    if (drop > 0) {
-      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(drop));
-      if (items_.empty()) {
-        // The items are gone, so is their age.
-        firstItemTime = now;
-      }
+    ++drop;
+  }
+  if (drop > 0) {
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(drop));
+    if (items_.empty()) {
+      // The items are gone, so is their age.
+      firstItemTime = now;
     }
   }
+}
+
+void IndoorLocationList::applyLimitsByAge() {
+  dropExpired();
   updateListStats(IndoorLocation(settings::None));
 }
 
@@ -198,13 +209,17 @@ double IndoorLocationList::computeStandardDeviation() const {
   return spreadAround(items_, findCenter(settings::None));
 }
 
-void IndoorLocationList::updateListStats(const IndoorLocation &reference) {
+void IndoorLocationList::refreshFirstItem() {
   if (!items_.empty()) {
     firstItemTime = items_.front().timestamp;
     if (items_.size() == 1) {
       firstItemHeading = items_.front().heading;
     }
   }
+}
+
+void IndoorLocationList::updateListStats(const IndoorLocation &reference) {
+  refreshFirstItem();
   center = findCenter(settings::None);
   distance = helpers::computeDistance2D(reference, center);
   direction = helpers::directionBetweenTwoPoints(reference, center);

@@ -80,6 +80,13 @@ public:
   void log(const IndoorLocation &reference) const;
 
 private:
+  // One insertion with both limits applied, leaving the centre, spread, distance and direction
+  // stale: a bulk insertion refreshes them once at its end.
+  void appendWithoutStats(const IndoorLocation &location, bool unique);
+  // Drops the items past their age from the front.
+  void dropExpired();
+  void refreshFirstItem();
+
   std::vector<IndoorLocation> items_;
 };
 

@@ -142,6 +142,32 @@ TEST_F(IndoorLocationListTest, BulkPushesApplyTheLimits) {
   EXPECT_EQ(descriptions(weighted), (std::vector<std::string>{"u"}));
 }
 
+// A bulk push must leave every statistic as pushing its items one by one would, including the
+// heading of the moment the list held a single item.
+TEST_F(IndoorLocationListTest, BulkPushLeavesTheStatisticsOfSinglePushes) {
+  IndoorLocationList source;
+  for (int i = 0; i < 4; ++i) {
+    IndoorLocation item = i == 2 ? invalid(std::to_string(i)) : place(3.0 * i, std::to_string(i));
+    item.heading = 10.0 * (i + 1);
+    source.push_back(item);
+  }
+  IndoorLocationList one(3, 5.0);
+  for (const IndoorLocation &item : source) {
+    one.push_back(item);
+  }
+  IndoorLocationList bulk(3, 5.0);
+  bulk.push_back(source);
+  EXPECT_EQ(descriptions(bulk), descriptions(one));
+  EXPECT_EQ(bulk.center.latitude, one.center.latitude);
+  EXPECT_EQ(bulk.center.longitude, one.center.longitude);
+  EXPECT_EQ(bulk.center.description, one.center.description);
+  EXPECT_EQ(bulk.stdDev, one.stdDev);
+  EXPECT_EQ(bulk.distance, one.distance);
+  EXPECT_EQ(bulk.direction, one.direction);
+  EXPECT_EQ(bulk.firstItemTime, one.firstItemTime);
+  EXPECT_EQ(bulk.firstItemHeading, 10.0);
+}
+
 TEST_F(IndoorLocationListTest, PushingAClusterCollectionTakesEveryClusterInOrder) {
   IndoorLocationListCollection clusters;
   clusters.addToHomeCluster(place(0, "a1"));
