@@ -558,52 +558,35 @@ std::string LogRecord4HighlightedRoute::toStringLog() const {
 
 // ---- GPS_, WiFi --------------------------------------------------------------------------------
 
-LogRecord4GPSRawEstimate::LogRecord4GPSRawEstimate() : LogRecord(LRT_GPSRawEstimate) {}
-
-LogRecord4GPSRawEstimate::LogRecord4GPSRawEstimate(const std::string &remainder)
-    : LogRecord(LRT_GPSRawEstimate) {
+template <class Sample>
+LogRecordWithSample<Sample>::LogRecordWithSample(LogRecordType type, const std::string &remainder)
+    : LogRecord(type) {
   std::string_view cursor = remainder;
   parseHeader(cursor);
-  readField(cursor, gpsSensorData);
+  readField(cursor, sample);
 }
 
-LogRecord4GPSRawEstimate::LogRecord4GPSRawEstimate(int lineIndex, const GPSSensorData &data)
-    : LogRecord(lineIndex, LRT_GPSRawEstimate), gpsSensorData(data) {}
+template <class Sample> std::string LogRecordWithSample<Sample>::toStringLog() const {
+  return headerText(lineIndex) + sample.toStringLog() + "\t\n";
+}
+
+template class LogRecordWithSample<GPSSensorData>;
+template class LogRecordWithSample<WiFiSensorData>;
 
 std::unique_ptr<LogRecord> LogRecord4GPSRawEstimate::clone() const {
   return std::make_unique<LogRecord4GPSRawEstimate>(*this);
 }
 
-std::string LogRecord4GPSRawEstimate::toStringLog() const {
-  return headerText(lineIndex) + gpsSensorData.toStringLog() + "\t\n";
-}
-
 void LogRecord4GPSRawEstimate::injectDataIntoAlgo(Algorithm *engine) const {
-  feedCopy(engine, settings::FeedWithGPS, gpsSensorData);
+  feedCopy(engine, settings::FeedWithGPS, sample);
 }
-
-LogRecord4WiFiRawEstimate::LogRecord4WiFiRawEstimate() : LogRecord(LRT_WiFiRawEstimate) {}
-
-LogRecord4WiFiRawEstimate::LogRecord4WiFiRawEstimate(const std::string &remainder)
-    : LogRecord(LRT_WiFiRawEstimate) {
-  std::string_view cursor = remainder;
-  parseHeader(cursor);
-  readField(cursor, payload);
-}
-
-LogRecord4WiFiRawEstimate::LogRecord4WiFiRawEstimate(int lineIndex, const WiFiSensorData &data)
-    : LogRecord(lineIndex, LRT_WiFiRawEstimate), payload(data) {}
 
 std::unique_ptr<LogRecord> LogRecord4WiFiRawEstimate::clone() const {
   return std::make_unique<LogRecord4WiFiRawEstimate>(*this);
 }
 
-std::string LogRecord4WiFiRawEstimate::toStringLog() const {
-  return headerText(lineIndex) + payload.toStringLog() + "\t\n";
-}
-
 void LogRecord4WiFiRawEstimate::injectDataIntoAlgo(Algorithm *engine) const {
-  feedCopy(engine, settings::FeedWithWiFi, payload);
+  feedCopy(engine, settings::FeedWithWiFi, sample);
 }
 
 // ---- Top_ --------------------------------------------------------------------------------------

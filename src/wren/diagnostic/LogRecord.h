@@ -260,19 +260,31 @@ private:
   std::vector<std::int64_t> highlightAnnotationIDs;
 };
 
-class LogRecord4GPSRawEstimate : public LogRecord {
+// The kinds that carry one sample written as its own log text in one field: GPS_ and WiFi.
+template <class Sample> class LogRecordWithSample : public LogRecord {
 public:
-  LogRecord4GPSRawEstimate();
-  explicit LogRecord4GPSRawEstimate(const std::string &remainder);
-  LogRecord4GPSRawEstimate(int lineIndex, const GPSSensorData &data);
+  std::string toStringLog() const override;
+
+protected:
+  explicit LogRecordWithSample(LogRecordType type) : LogRecord(type) {}
+  LogRecordWithSample(LogRecordType type, const std::string &remainder);
+  LogRecordWithSample(LogRecordType type, int lineIndex, const Sample &data)
+      : LogRecord(lineIndex, type), sample(data) {}
+
+  Sample sample;
+};
+
+class LogRecord4GPSRawEstimate : public LogRecordWithSample<GPSSensorData> {
+public:
+  LogRecord4GPSRawEstimate() : LogRecordWithSample(LRT_GPSRawEstimate) {}
+  explicit LogRecord4GPSRawEstimate(const std::string &remainder)
+      : LogRecordWithSample(LRT_GPSRawEstimate, remainder) {}
+  LogRecord4GPSRawEstimate(int lineIndex, const GPSSensorData &data)
+      : LogRecordWithSample(LRT_GPSRawEstimate, lineIndex, data) {}
 
   std::unique_ptr<LogRecord> clone() const override;
-  std::string toStringLog() const override;
   void injectDataIntoAlgo(Algorithm *engine) const override;
-  GPSSensorData getGPSSensorData() const { return gpsSensorData; }
-
-private:
-  GPSSensorData gpsSensorData;
+  GPSSensorData getGPSSensorData() const { return sample; }
 };
 
 class LogRecord4TopPositions : public LogRecord {
@@ -290,19 +302,17 @@ private:
   graph::IndoorLocationList topPositions;
 };
 
-class LogRecord4WiFiRawEstimate : public LogRecord {
+class LogRecord4WiFiRawEstimate : public LogRecordWithSample<WiFiSensorData> {
 public:
-  LogRecord4WiFiRawEstimate();
-  explicit LogRecord4WiFiRawEstimate(const std::string &remainder);
-  LogRecord4WiFiRawEstimate(int lineIndex, const WiFiSensorData &data);
+  LogRecord4WiFiRawEstimate() : LogRecordWithSample(LRT_WiFiRawEstimate) {}
+  explicit LogRecord4WiFiRawEstimate(const std::string &remainder)
+      : LogRecordWithSample(LRT_WiFiRawEstimate, remainder) {}
+  LogRecord4WiFiRawEstimate(int lineIndex, const WiFiSensorData &data)
+      : LogRecordWithSample(LRT_WiFiRawEstimate, lineIndex, data) {}
 
   std::unique_ptr<LogRecord> clone() const override;
-  std::string toStringLog() const override;
   void injectDataIntoAlgo(Algorithm *engine) const override;
-  WiFiSensorData getPayload() const { return payload; }
-
-private:
-  WiFiSensorData payload;
+  WiFiSensorData getPayload() const { return sample; }
 };
 
 class LogRecord4Note : public LogRecord {
