@@ -14,6 +14,8 @@
 #include "lxlocation/providers/gps/LXGPSLocationManager.h"
 #include "lxlocation/providers/senion/LXSLLocationManager.h"
 #include "lxlocation/providers/vb/LXVBLocationManager.h"
+#include "lxlocation/public/LXBeaconSingleReading.h"
+#include "lxlocation/public/LXHeadingReading.h"
 #include "lxlocation/public/LXLocationConstants.h"
 #include "lxlocation/public/LXLocationService.h"
 #include "lxlocation/public/LXRawBeaconReading.h"
@@ -80,6 +82,8 @@ std::shared_ptr<LXManagedLocationManager> LXManagedLocationManager::initWithCamp
 }
 
 void LXManagedLocationManager::setup() {
+  dataRecordingManager_ = std::make_unique<LXDataRecordingManager>(
+      std::weak_ptr<LXDataRecordingManagerOwner>(shared_from_this()), services_.platform);
   wrapper_ = std::make_unique<LXManagedPositionAlgorithmWrapper>();
   wrapper_->setDelegate(weak_from_this());
   appNotificationObserver_ = std::make_unique<AppNotificationObserver>();
@@ -375,15 +379,6 @@ void LXManagedLocationManager::observeSensors() {
   }
   observations_.clear();
   const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
-  // Live samples are muted while a playback feeds the engine.
-  const auto live = [weak](auto intake) {
-    return [weak, intake](const Notification &notification) {
-      const auto self = weak.lock();
-      if (self && !(self->recorder_ && self->recorder_->isPlayingBack())) {
-        intake(*self, notification);
-      }
-    };
-  };
   observations_.push_back(
       center.addObserver(kColorDotNotificationName, nullptr, [weak](const Notification &note) {
         if (const auto self = weak.lock()) {
@@ -396,19 +391,21 @@ void LXManagedLocationManager::observeSensors() {
           self->lastColorDotUpdate_ = std::move(dot);
         }
       }));
-  observations_.push_back(center.addObserver(
-      kNotificationCoreMotionUpdated, nullptr,
-      live([](LXManagedLocationManager &self, const Notification &note) {
-        const auto *sample = note.userInfoValue<CMDeviceMotion>(kCoreMotionDataKey);
-        self.coreMotionUpdate(sample ? std::optional<CMDeviceMotion>(*sample) : std::nullopt);
-      })));
   observations_.push_back(
-      center.addObserver(kNotificationHeadingUpdated, nullptr,
-                         live([](LXManagedLocationManager &self, const Notification &note) {
-                           if (const auto *heading = note.userInfoValue<CLHeading>(kHeadingDataKey)) {
-                             self.headingUpdated(*heading);
-                           }
-                         })));
+      center.addObserver(kNotificationCoreMotionUpdated, nullptr, [weak](const Notification &note) {
+        if (const auto self = weak.lock()) {
+          const auto *sample = note.userInfoValue<CMDeviceMotion>(kCoreMotionDataKey);
+          self->coreMotionUpdate(sample ? std::optional<CMDeviceMotion>(*sample) : std::nullopt);
+        }
+      }));
+  observations_.push_back(
+      center.addObserver(kNotificationHeadingUpdated, nullptr, [weak](const Notification &note) {
+        const auto self = weak.lock();
+        const auto *heading = note.userInfoValue<CLHeading>(kHeadingDataKey);
+        if (self && heading) {
+          self->headingUpdated(*heading);
+        }
+      }));
   observations_.push_back(
       center.addObserver(kNotificationHeadingsManagerFailed, nullptr, [weak](const Notification &note) {
         if (const auto self = weak.lock()) {
@@ -434,9 +431,8 @@ void LXManagedLocationManager::stopUpdatingLocation() {
   startedAndNotStopped_ = false;
   pauseAlgorithmTimer();
   fileURLsToPlayback_.reset();
-  if (recorder_ && recorder_->isPlayingBack()) {
-    recorder_->stopPlayback();
-  }
+  // A playback left running would keep the live sensors muted.
+  dataRecordingManager_->stopPlayback();
   stopInternalProviders();
   auto &center = NotificationCenter::defaultCenter();
   for (const auto token : observations_) {
@@ -471,9 +467,8 @@ void LXManagedLocationManager::resumeAlgorithmTimer() {
   if (fileURLsToPlayback_) {
     const auto files = std::move(*fileURLsToPlayback_);
     fileURLsToPlayback_.reset();
-    if (recorder_) {
-      recorder_->startPlaybackWithFileURLs(files);
-    }
+    dataRecordingManager_->startPlaybackWithFileURLs(
+        std::vector<std::filesystem::path>(files.begin(), files.end()));
   }
 }
 
@@ -508,64 +503,59 @@ void LXManagedLocationManager::setStabilizeFloorSwitching(bool stabilize) {
 
 // ---- Recording and playback
 
-void LXManagedLocationManager::startRecording() {
-  if (recorder_) {
-    recorder_->startRecording();
-  }
-}
-
-void LXManagedLocationManager::recordCustomFlag(const std::string &flag) {
-  if (recorder_) {
-    recorder_->recordCustomFlag(flag);
-  }
-}
-
 std::optional<std::string> LXManagedLocationManager::stopRecording() {
-  return recorder_ ? recorder_->stopRecording() : std::nullopt;
+  LXError error;
+  const auto archive = dataRecordingManager_->stopRecording(&error);
+  if (!archive) {
+    log(0, "Recording could not be written.", error.userInfo);
+    return std::nullopt;
+  }
+  return archive->string();
 }
-
-bool LXManagedLocationManager::isRecording() const { return recorder_ && recorder_->isRecording(); }
 
 void LXManagedLocationManager::startPlaybackWithFileURLs(const std::vector<std::string> &fileURLs) {
   if (isUpdatingLocation()) {
-    if (recorder_) {
-      recorder_->startPlaybackWithFileURLs(fileURLs);
-    }
+    dataRecordingManager_->startPlaybackWithFileURLs(
+        std::vector<std::filesystem::path>(fileURLs.begin(), fileURLs.end()));
     return;
   }
   fileURLsToPlayback_ = fileURLs;
   startUpdatingLocation();
 }
 
-// ---- Sensor intake
+// ---- Live sensor intake
 
 void LXManagedLocationManager::headingUpdated(const CLHeading &heading) {
-  if (recorder_) {
-    recorder_->recordHeading(heading);
+  if (isPlayingBack()) {
+    return;
   }
+  dataRecordingManager_->recordHeading(LXHeadingReading(heading.headingAccuracy, heading.trueHeading));
   if (heading.headingAccuracy >= 0 && heading.trueHeading >= 0) {
     wrapper_->setRawCompassHeading(heading);
   }
 }
 
 void LXManagedLocationManager::coreMotionUpdate(const std::optional<CMDeviceMotion> &motion) {
+  if (isPlayingBack()) {
+    return;
+  }
   const CMDeviceMotion sample = motion.value_or(CMDeviceMotion{});
   const LXAccelerationReading acceleration(sample.gravity.x + sample.userAcceleration.x,
                                            sample.gravity.y + sample.userAcceleration.y,
                                            sample.gravity.z + sample.userAcceleration.z);
   wrapper_->setRawAccelerometerData(acceleration);
-  if (recorder_) {
-    recorder_->recordAcceleration(acceleration);
-  }
+  dataRecordingManager_->recordAcceleration(acceleration);
   wrapper_->setRawGyroscopeData(sample.rotationRate);
-  if (recorder_) {
-    recorder_->recordZRotationRate(sample.rotationRate.z);
-  }
+  dataRecordingManager_->recordZRotationRate(sample.rotationRate.z);
   wrapper_->setRawDeviceMotionData(motion);
 }
 
-void LXManagedLocationManager::beaconListRanged(const std::vector<LXRawBeaconReading> &beaconList) {
-  if (recorder_ && recorder_->isRecording()) {
+void LXManagedLocationManager::beaconManager(LXBeaconManager &,
+                                             const std::vector<LXRawBeaconReading> &beaconList) {
+  if (isPlayingBack()) {
+    return;
+  }
+  if (dataRecordingManager_->isRecording()) {
     std::vector<LXBeaconSingleReading> singles;
     singles.reserve(beaconList.size());
     for (const auto &reading : beaconList) {
@@ -573,7 +563,7 @@ void LXManagedLocationManager::beaconListRanged(const std::vector<LXRawBeaconRea
       singles.emplace_back(reading.proximityUUID(), reading.major(), reading.minor(), reading.accuracy(),
                            reading.rssi(), static_cast<std::uint64_t>(floor.value_or(kNoFloor)));
     }
-    recorder_->recordBeaconList(singles);
+    dataRecordingManager_->recordBeaconList(singles);
   }
   std::vector<std::shared_ptr<LXBeaconReading>> readings;
   readings.reserve(beaconList.size());
@@ -583,12 +573,31 @@ void LXManagedLocationManager::beaconListRanged(const std::vector<LXRawBeaconRea
   wrapper_->setRawBeaconList(readings);
 }
 
-void LXManagedLocationManager::beaconManager(LXBeaconManager &,
-                                             const std::vector<LXRawBeaconReading> &beaconList) {
-  if (recorder_ && recorder_->isPlayingBack()) {
-    return;
+// ---- Played-back samples
+
+void LXManagedLocationManager::passHeading(const LXHeading &heading) {
+  // A recorded heading keeps only its accuracy and true heading; the compass path takes it as the
+  // magnetic heading too, with no raw field.
+  CLHeading sample;
+  sample.magneticHeading = heading.trueHeading();
+  sample.trueHeading = heading.trueHeading();
+  sample.headingAccuracy = heading.headingAccuracy();
+  if (sample.headingAccuracy >= 0 && sample.trueHeading >= 0) {
+    wrapper_->setRawCompassHeading(sample);
   }
-  beaconListRanged(beaconList);
+}
+
+void LXManagedLocationManager::passAcceleration(const LXAcceleration &acceleration) {
+  wrapper_->setRawAccelerometerData(acceleration);
+}
+
+void LXManagedLocationManager::passBeaconList(const std::vector<LXBeaconSingleReading> &readings) {
+  std::vector<std::shared_ptr<LXBeaconReading>> batch;
+  batch.reserve(readings.size());
+  for (const auto &reading : readings) {
+    batch.push_back(std::make_shared<LXBeaconSingleReading>(reading));
+  }
+  wrapper_->setRawBeaconList(batch);
 }
 
 // ---- Engine answers

@@ -15,8 +15,9 @@
 #include "lxlocation/managed/beacons/LXBeaconManager.h"
 #include "lxlocation/managed/bridge/LXManagedPositionAlgorithmWrapper.h"
 #include "lxlocation/managed/manager/LXManagedProviderInfo.h"
-#include "lxlocation/managed/manager/LXManagedSensorRecorder.h"
 #include "lxlocation/managed/manager/LXManagedServices.h"
+#include "lxlocation/managed/recording/LXDataRecordingManager.h"
+#include "lxlocation/managed/recording/LXDataRecordingManagerOwner.h"
 #include "lxlocation/managed/sensors/AppNotificationObserver.h"
 #include "lxlocation/managed/sensors/LXFloorSwitchManager.h"
 #include "lxlocation/managed/venue/Venue.h"
@@ -42,6 +43,7 @@ class LXManagedLocationManager : public LXLocationManager,
                                  public LXLocationManagerDelegate,
                                  public LXManagedPositionAlgorithmWrapperDelegate,
                                  public LXBeaconManagerDelegate,
+                                 public LXDataRecordingManagerOwner,
                                  public std::enable_shared_from_this<LXManagedLocationManager> {
 public:
   using CreationCompletion =
@@ -86,7 +88,7 @@ public:
   bool isUpdatingLocation() const { return algorithmTimer_ && algorithmTimer_->isValid(); }
   bool currentlyLoadingBundle() const;
   bool startedAndNotStopped() const { return startedAndNotStopped_; }
-  std::int64_t buildingId() const { return buildingId_; }
+  std::int64_t buildingId() const override { return buildingId_; }
   std::int64_t campusId() const { return campusId_; }
   std::int64_t floorID() const { return floorID_; }
   const std::optional<std::string> &buildingBundleURL() const { return buildingBundleURL_; }
@@ -110,21 +112,20 @@ public:
   const std::shared_ptr<LXMSELocationManager> &cmxLocationManager() const { return cmxLocationManager_; }
   const std::shared_ptr<LXGPSLocationManager> &gpsLocationManager() const { return gpsLocationManager_; }
 
-  // ---- Sensor recording and playback, through the recorder when one is set.
-  void setSensorRecorder(std::shared_ptr<LXManagedSensorRecorder> recorder) {
-    recorder_ = std::move(recorder);
-  }
-  void startRecording();
-  void recordCustomFlag(const std::string &flag);
+  // ---- Sensor recording and playback
+  LXDataRecordingManager &dataRecordingManager() { return *dataRecordingManager_; }
+  void startRecording() { dataRecordingManager_->startRecording(); }
+  void recordCustomFlag(const std::string &flag) { dataRecordingManager_->recordCustomFlag(flag); }
+  // The recording's archive, or nothing when it could not be written (the reason is logged).
   std::optional<std::string> stopRecording();
-  bool isRecording() const;
+  bool isRecording() const { return dataRecordingManager_->isRecording(); }
   // While the timer runs, at once; otherwise kept for the timer's start, which a start brings.
   void startPlaybackWithFileURLs(const std::vector<std::string> &fileURLs);
 
   // ---- Engine
   std::string algorithmInitSettings() const { return wrapper_->getAlgorithmInitSettings(); }
   std::string algorithmDynamicSettings() const { return wrapper_->getAlgorithmDynamicSettings(); }
-  double algorithmInterval() const { return wrapper_->getAlgorithmInterval(); }
+  double algorithmInterval() const override { return wrapper_->getAlgorithmInterval(); }
   void resumeAlgorithmTimer();
   void pauseAlgorithmTimer();
   void executePositionAlgorithm() { wrapper_->runAlgorithm(); }
@@ -147,10 +148,15 @@ public:
   // ---- Debug: the provider values, then the engine's init and dynamic settings.
   std::string settingsInformation() const;
 
-  // ---- Sensor intake (also the playback's road; live samples are muted while it plays back).
+  // ---- Live sensor intake: recorded while recording and fed to the engine; ignored while a playback
+  // feeds the engine.
   void headingUpdated(const CLHeading &heading);
   void coreMotionUpdate(const std::optional<CMDeviceMotion> &motion);
-  void beaconListRanged(const std::vector<LXRawBeaconReading> &beaconList);
+
+  // ---- Played-back samples (LXDataRecordingManagerOwner): fed to the engine, never recorded again.
+  void passHeading(const LXHeading &heading) override;
+  void passAcceleration(const LXAcceleration &acceleration) override;
+  void passBeaconList(const std::vector<LXBeaconSingleReading> &readings) override;
 
   // ---- Providers' reports (LXLocationManagerDelegate)
   void locationManager(LXLocationManager &manager,
@@ -202,6 +208,7 @@ private:
   // The provider fix fed to the engine by the provider's kind.
   void feedProviderFix(LXLocationManager &provider, const LXIndoorLocation &fix);
   void startGpsProvider();
+  bool isPlayingBack() const { return dataRecordingManager_->isPlayingBack(); }
   void stopInternalProviders();
   std::string providerConfigurationSettings() const;
 
@@ -209,7 +216,7 @@ private:
   std::unique_ptr<LXManagedPositionAlgorithmWrapper> wrapper_;
   std::shared_ptr<LXBeaconManager> beaconManager_;
   std::unique_ptr<AppNotificationObserver> appNotificationObserver_;
-  std::shared_ptr<LXManagedSensorRecorder> recorder_;
+  std::unique_ptr<LXDataRecordingManager> dataRecordingManager_;
   std::vector<NotificationCenter::Token> observations_;
 
   mutable std::mutex loadMutex_; // guards the two flags below

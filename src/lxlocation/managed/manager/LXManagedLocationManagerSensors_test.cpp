@@ -1,119 +1,178 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "lxlocation/foundation/NotificationCenter.h"
 #include "lxlocation/managed/manager/LXManagedLocationManager.h"
 #include "lxlocation/public/LXLocationConstants.h"
 #include "lxlocation/testing/ManagedManagerFixture.h"
+#include "wren/beacons/BeaconReadingList.h"
+#include "wren/engine/Algorithm.h"
 
 namespace lxlocation {
 namespace {
 
-// Counts what the manager hands to recording, and plays back when told to.
-class CountingRecorder : public LXManagedSensorRecorder {
-public:
-  bool isRecording() const override { return recording; }
-  bool isPlayingBack() const override { return playingBack; }
-  void startRecording() override { recording = true; }
-  void recordCustomFlag(const std::string &) override {}
-  std::optional<std::string> stopRecording() override {
-    recording = false;
-    return std::nullopt;
-  }
-  void startPlaybackWithFileURLs(const std::vector<std::string> &files) override {
-    playbacks.push_back(files);
-    playingBack = true;
-  }
-  void stopPlayback() override { playingBack = false; }
-  void recordHeading(const CLHeading &) override { ++headings; }
-  void recordAcceleration(const LXAccelerationReading &acceleration) override {
-    accelerations.push_back(acceleration.z());
-  }
-  void recordZRotationRate(double) override { ++rotations; }
-  void recordBeaconList(const std::vector<LXBeaconSingleReading> &beacons) override {
-    batches.push_back(beacons);
-  }
-
-  bool recording = false;
-  bool playingBack = false;
-  int headings = 0;
-  int rotations = 0;
-  std::vector<double> accelerations;
-  std::vector<std::vector<LXBeaconSingleReading>> batches;
-  std::vector<std::vector<std::string>> playbacks;
-};
+namespace fs = std::filesystem;
+using algorithm::wrentest::SyntheticVenue;
 
 class ManagedSensorsTest : public testing::ManagedManagerTest {
 protected:
-  void postMotion(double gravityZ, double userZ) {
+  static void postMotion(double gravityZ, double userZ, double rotationZ = 0.0) {
     CMDeviceMotion motion;
     motion.gravity.z = gravityZ;
     motion.userAcceleration.z = userZ;
+    motion.rotationRate.z = rotationZ;
     NotificationCenter::defaultCenter().post(kNotificationCoreMotionUpdated, nullptr,
                                              {{kCoreMotionDataKey, motion}});
   }
-  void postHeading() {
+  static void postHeading(double trueHeading, double accuracy) {
     CLHeading heading;
-    heading.trueHeading = 90.0;
-    heading.headingAccuracy = 5.0;
+    heading.trueHeading = trueHeading;
+    heading.headingAccuracy = accuracy;
     NotificationCenter::defaultCenter().post(kNotificationHeadingUpdated, nullptr,
                                              {{kHeadingDataKey, heading}});
   }
-
-  std::shared_ptr<CountingRecorder> recorder = std::make_shared<CountingRecorder>();
+  // A ranged batch of the venue's first beacons, as the beacon manager hands it over.
+  std::vector<LXRawBeaconReading> batchOfVenueBeacons(std::size_t count) const {
+    std::vector<LXRawBeaconReading> batch;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto &beacon = venue.beacons()[i];
+      batch.emplace_back(*Uuid::fromString(beacon.uuid), beacon.major, beacon.minor, 2.0, -60 - 5 * int(i),
+                         2);
+    }
+    return batch;
+  }
+  static std::vector<std::string> filesOf(const fs::path &directory) {
+    std::vector<std::string> files;
+    for (const auto &entry : fs::directory_iterator(directory)) {
+      files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  // The minors of the beacons heard that the engine's beacon position works on now.
+  static std::set<std::int64_t> minorsInTheEngine(LXManagedLocationManager &manager) {
+    std::set<std::int64_t> minors;
+    const auto telemetry = manager.wrapper().algorithm()->getTelemetry(algorithm::settings::ATD_BERYL_CHIRPS);
+    if (const auto *const *chirps = std::get_if<const algorithm::beacons::BeaconReadingList *>(&telemetry)) {
+      for (const auto &reading : **chirps) {
+        if (reading.chirpCount > 0) { // the floor's unheard beacons stand in with none
+          minors.insert(reading.identification.getId3int());
+        }
+      }
+    }
+    return minors;
+  }
 };
 
-TEST_F(ManagedSensorsTest, LiveSamplesAreRecordedAndMutedDuringPlaybackWhilePlaybackSamplesPass) {
+TEST_F(ManagedSensorsTest, LiveSamplesAreRecordedIntoTheFiveFilesBesideTheirArchive) {
   const auto manager = startedBuilding();
-  manager->setSensorRecorder(recorder);
+  postMotion(-1.0, 0.5); // before the recording: not kept
   manager->startRecording();
-  postMotion(-1.0, 0.25);
-  postHeading();
-  EXPECT_EQ(recorder->accelerations, (std::vector<double>{-0.75}));
-  EXPECT_EQ(recorder->rotations, 1);
-  EXPECT_EQ(recorder->headings, 1);
+  EXPECT_TRUE(manager->isRecording());
+  platform.time.advance(0.25);
+  postMotion(-1.0, 0.25, 0.5);
+  postHeading(90.0, 5.0);
+  manager->recordCustomFlag("door");
+  platform.time.advance(1.0);
+  manager->beaconManager(*manager->beaconManager(), batchOfVenueBeacons(2));
 
-  manager->startPlaybackWithFileURLs({"walk/accelerations.csv"});
-  ASSERT_EQ(recorder->playbacks.size(), 1U);
+  const auto archive = manager->stopRecording();
+  ASSERT_TRUE(archive);
+  EXPECT_FALSE(manager->isRecording());
+  EXPECT_EQ(fs::path(*archive).extension(), ".zip");
+  EXPECT_TRUE(fs::is_regular_file(*archive));
+  const fs::path directory = fs::path(*archive).replace_extension();
+  EXPECT_EQ(directory.filename().string().rfind(std::to_string(kBuilding) + "-", 0), 0U);
+
+  const auto &first = venue.beacons()[0];
+  const auto &second = venue.beacons()[1];
+  const auto beaconRow = [](const auto &beacon, const std::string &rssi) {
+    return "1.250," + std::string(SyntheticVenue::kUuid) + "," + std::to_string(beacon.major) + "," +
+           std::to_string(beacon.minor) + ",2.000000," + rssi + "," + std::to_string(beacon.floorId);
+  };
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"accelerations.csv", "timeSinceStart,x,y,z\n0.250,0.000000,0.000000,-0.750000"},
+      {"zRotationRates.csv", "timeSinceStart,zRotationRate\n0.250,0.500000"},
+      {"headings.csv", "timeSinceStart,headingAccuracy,trueHeading\n0.250,5.000000,90.000000"},
+      {"beaconLists.csv", "timeSinceStart,uuid,major,minor,accuracy,rssi,floorId\n" +
+                              beaconRow(first, "-60") + "\n" + beaconRow(second, "-65")},
+      {"customFlags.csv", "timeSinceStart,flagName\n0.250,door"},
+  };
+  for (const auto &[file, text] : expected) {
+    EXPECT_EQ(read(directory / file), text) << file;
+  }
+}
+
+TEST_F(ManagedSensorsTest, PlaybackFeedsTheEngineAtTheRecordedTimesWhileLiveSamplesAreIgnored) {
+  const auto manager = startedBuilding();
+  manager->startRecording();
+  platform.time.advance(1.2);
+  manager->beaconManager(*manager->beaconManager(), batchOfVenueBeacons(3));
+  const auto archive = manager->stopRecording();
+  ASSERT_TRUE(archive);
+  manager->wrapper().resetAlgorithm(0);
+  platform.time.advance(0.5);
+  ASSERT_TRUE(minorsInTheEngine(*manager).empty());
+
+  manager->startPlaybackWithFileURLs(filesOf(fs::path(*archive).replace_extension()));
+  EXPECT_TRUE(manager->dataRecordingManager().isPlayingBack());
+  // Live input is ignored: neither fed nor recorded.
+  manager->startRecording();
+  manager->beaconManager(*manager->beaconManager(), {batchOfVenueBeacons(5)[4]});
   postMotion(-1.0, 0.0);
-  postHeading();
-  EXPECT_EQ(recorder->accelerations.size(), 1U); // live samples are muted
-  manager->coreMotionUpdate(std::nullopt);       // the playback's own sample gets through
-  EXPECT_EQ(recorder->accelerations, (std::vector<double>{-0.75, 0.0}));
+  EXPECT_EQ(manager->dataRecordingManager().recordedBeaconLists().size(), 3U);
+  EXPECT_TRUE(manager->dataRecordingManager().recordedAccelerations().empty());
 
-  manager->stopUpdatingLocation();
-  EXPECT_FALSE(recorder->playingBack); // a stop ends the playback
+  // The batch of 1.2 s comes with the window [1.0, 1.5), after that tick's engine run, so the engine
+  // works on it from the next run.
+  platform.time.advance(1.5);
+  EXPECT_TRUE(minorsInTheEngine(*manager).empty());
+  platform.time.advance(0.5);
+  std::set<std::int64_t> played;
+  for (const auto &reading : batchOfVenueBeacons(3)) {
+    played.insert(reading.minor());
+  }
+  EXPECT_EQ(minorsInTheEngine(*manager), played);
+  EXPECT_FALSE(manager->dataRecordingManager().isPlayingBack()); // that was the last sample
+
+  // Live input counts again.
+  postMotion(-1.0, 0.0);
+  EXPECT_EQ(manager->dataRecordingManager().recordedAccelerations().size(), 1U);
 }
 
 TEST_F(ManagedSensorsTest, PlaybackAskedBeforeTheTimerRunsStartsTheManagerAndWaitsForTheTimer) {
+  const auto recording = platform.files.path() / "recording";
+  fs::create_directories(recording);
+  std::ofstream(recording / "accelerations.csv") << "timeSinceStart,x,y,z\n0.100,0,0,-1\n30.000,0,0,-1";
   serve(kBuildingPath, bundle());
   auto manager = LXManagedLocationManager::initWithBuildingId(kBuilding);
-  manager->setSensorRecorder(recorder);
-  manager->startPlaybackWithFileURLs({"a.csv", "b.csv"});
-  EXPECT_TRUE(recorder->playbacks.empty());
+  manager->startPlaybackWithFileURLs({(recording / "accelerations.csv").string()});
+  EXPECT_FALSE(manager->dataRecordingManager().isPlayingBack());
   ASSERT_TRUE(pumpUntil([&] { return manager->isUpdatingLocation(); }));
-  EXPECT_EQ(recorder->playbacks, (std::vector<std::vector<std::string>>{{"a.csv", "b.csv"}}));
-  // The files are handed over once: a later timer start plays nothing again.
+  EXPECT_TRUE(manager->dataRecordingManager().isPlayingBack());
+  // A stop ends the playback; the files are handed over once, so a restart plays nothing again.
   manager->stopUpdatingLocation();
+  EXPECT_FALSE(manager->dataRecordingManager().isPlayingBack());
   manager->startUpdatingLocation();
-  EXPECT_EQ(recorder->playbacks.size(), 1U);
+  EXPECT_FALSE(manager->dataRecordingManager().isPlayingBack());
 }
 
 TEST_F(ManagedSensorsTest, RangedBeaconsAreRecordedWithTheirFloorOnlyWhileRecording) {
   const auto manager = startedBuilding();
-  manager->setSensorRecorder(recorder);
   const auto uuid = *Uuid::fromString("f7826da6-4fa2-4e98-8024-bc5b71e0893e");
   const std::vector<LXRawBeaconReading> batch = {LXRawBeaconReading(uuid, 1, 2, 1.5, -70, 2)};
   manager->beaconManager(*manager->beaconManager(), batch);
-  EXPECT_TRUE(recorder->batches.empty());
+  EXPECT_TRUE(manager->dataRecordingManager().recordedBeaconLists().empty());
   manager->startRecording();
   manager->beaconManager(*manager->beaconManager(), batch);
-  ASSERT_EQ(recorder->batches.size(), 1U);
-  ASSERT_EQ(recorder->batches[0].size(), 1U);
-  EXPECT_EQ(recorder->batches[0][0].floorId(),
+  const auto &recorded = manager->dataRecordingManager().recordedBeaconLists();
+  ASSERT_EQ(recorded.size(), 1U);
+  EXPECT_EQ(std::get<LXBeaconSingleReading>(recorded[0].data()).floorId(),
             static_cast<std::uint64_t>(kNoFloor)); // not a registered beacon
-  recorder->playingBack = true;
-  manager->beaconManager(*manager->beaconManager(), batch);
-  EXPECT_EQ(recorder->batches.size(), 1U);
 }
 
 } // namespace
