@@ -3,7 +3,8 @@
 # make fuzz   builds the libFuzzer programs (clang) and fuzzes each for FUZZ_SECONDS
 # make format runs clang-format over the sources
 # make accuracy  simulates, replays and measures 20 walks; the report and maps go to build/accuracy/
-# make demo  replays the example walk under examples/demo and prints its figures
+# make demo  replays the example walk under examples/demo and prints its figures, then plays the same
+#            walk through the SDK (loopback bundle service, sensor playback) and prints its locations
 PRESET ?= default
 FUZZ_SECONDS ?= 60
 

@@ -1,6 +1,9 @@
 #include "lxlocation/testing/BundleBuilder.h"
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <openssl/evp.h>
@@ -52,6 +55,19 @@ std::string BundleBuilder::zip(const Entries &entries) {
   }
   zip_source_free(buffer);
   return bytes;
+}
+
+std::string BundleBuilder::zipDirectory(const std::filesystem::path &directory) {
+  Entries entries;
+  for (const auto &entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      entries.emplace_back(entry.path().filename().string(),
+                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+  }
+  std::sort(entries.begin(), entries.end());
+  return zip(entries);
 }
 
 std::string BundleBuilder::seal(std::string_view plain, std::string_view keyHex, std::string_view nonce) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,8 @@ struct BundleBuilder {
 
   // A zip archive of the entries, in order (a name ending in "/" is a directory), deflated.
   static std::string zip(const Entries &entries);
+  // A zip archive of the files directly in the directory, by name.
+  static std::string zipDirectory(const std::filesystem::path &directory);
   // AES-256-GCM of `plain` under the 64-hex-digit key: nonce, ciphertext, tag.
   static std::string seal(std::string_view plain, std::string_view keyHex,
                           std::string_view nonce = "bundle-nonce");

@@ -61,12 +61,7 @@ protected:
     if (files) {
       files(directory);
     }
-    BundleBuilder::Entries entries;
-    for (const auto &entry : std::filesystem::directory_iterator(directory)) {
-      entries.emplace_back(entry.path().filename().string(), read(entry.path()));
-    }
-    std::sort(entries.begin(), entries.end());
-    return BundleBuilder::zip(entries);
+    return BundleBuilder::zipDirectory(directory);
   }
   void serve(const std::string &path, std::string bytes, int status = 200) {
     server.route("GET", path, [bytes = std::move(bytes), status](const LoopbackServer::Request &) {

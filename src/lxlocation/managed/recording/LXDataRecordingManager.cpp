@@ -174,10 +174,13 @@ bool LXDataRecordingManager::playbackZRotationRatesAtTimeStart(double start) {
   if (!isPlayingBack_) {
     return false;
   }
-  // The recording holds only the z axis, which the owner's gyroscope input cannot take: the samples
-  // are stepped over without delivery.
   bool remaining = false;
-  takeWindow(start, recordedZRotationRates_, remaining);
+  const auto taken = takeWindow(start, recordedZRotationRates_, remaining);
+  if (const auto owner = managedLocationManager_.lock()) {
+    for (const LXRecordedData *sample : taken) {
+      owner->passZRotationRate(std::get<double>(sample->data()));
+    }
+  }
   return remaining;
 }
 
