@@ -7,10 +7,12 @@
 
 #include "lxlocation/foundation/NotificationCenter.h"
 #include "lxlocation/managed/manager/LXManagedLocationManager.h"
+#include "lxlocation/managed/recording/LXRecordingRows.h"
 #include "lxlocation/public/LXLocationConstants.h"
 #include "lxlocation/testing/ManagedManagerFixture.h"
 #include "wren/beacons/BeaconReadingList.h"
 #include "wren/engine/Algorithm.h"
+#include "wren/settings/Settings.h"
 
 namespace lxlocation {
 namespace {
@@ -107,7 +109,7 @@ TEST_F(ManagedSensorsTest, LiveSamplesAreRecordedIntoTheFiveFilesBesideTheirArch
   }
 }
 
-TEST_F(ManagedSensorsTest, PlaybackFeedsTheEngineAtTheRecordedTimesWhileLiveSamplesAreIgnored) {
+TEST_F(ManagedSensorsTest, PlaybackFeedsTheRecordedBatchWhileLiveSamplesAreIgnored) {
   const auto manager = startedBuilding();
   manager->startRecording();
   platform.time.advance(1.2);
@@ -142,6 +144,34 @@ TEST_F(ManagedSensorsTest, PlaybackFeedsTheEngineAtTheRecordedTimesWhileLiveSamp
   // Live input counts again.
   postMotion(-1.0, 0.0);
   EXPECT_EQ(manager->dataRecordingManager().recordedAccelerations().size(), 1U);
+}
+
+TEST_F(ManagedSensorsTest, PlayedBackSamplesReachTheEngineWhenTheirWindowIsPlayed) {
+  const auto manager = startedBuilding();
+  // One sample of each kind, in the recording's own rows.
+  const auto directory = platform.files.path() / "samples";
+  fs::create_directories(directory);
+  std::ofstream(directory / "zRotationRates.csv")
+      << recording::fileText(recording::kZRotationRatesHeader, {recording::zRotationRateRow("1.200", 0.3)});
+  std::ofstream(directory / "accelerations.csv") << recording::fileText(
+      recording::kAccelerationsHeader, {recording::accelerationRow("2.200", 0.0, -0.6, -0.8)});
+  std::vector<std::string> batch;
+  for (const auto &reading : batchOfVenueBeacons(3)) {
+    batch.push_back(recording::beaconRow("3.400", SyntheticVenue::kUuid, reading.major(), reading.minor(),
+                                         reading.accuracy(), reading.rssi(), SyntheticVenue::kLowerFloorId));
+  }
+  std::ofstream(directory / "beaconLists.csv") << recording::fileText(recording::kBeaconListsHeader, batch);
+
+  platform.time.advance(1.0);
+  const auto *settings = manager->wrapper().algorithmSettings();
+  const double start = platform.time.now();
+  manager->startPlaybackWithFileURLs(filesOf(directory));
+  platform.time.advance(4.0);
+  // Each comes with the tick that ends the half-second window holding it.
+  EXPECT_DOUBLE_EQ(settings->lastSensorGyroTime - start, 1.5);
+  EXPECT_DOUBLE_EQ(settings->lastSensorAccelTime - start, 2.5);
+  EXPECT_DOUBLE_EQ(settings->lastSensorBleTime - start, 3.5);
+  EXPECT_FALSE(manager->dataRecordingManager().isPlayingBack());
 }
 
 TEST_F(ManagedSensorsTest, PlaybackAskedBeforeTheTimerRunsStartsTheManagerAndWaitsForTheTimer) {

@@ -51,24 +51,35 @@ TEST_F(ManagedManagerTest, BuildingRoadStartsTheEngineTimerOnTheMainLoopEveryHal
   EXPECT_TRUE(delegate->errors().empty());
 }
 
-TEST_F(ManagedManagerTest, DraftSettingPicksTheDraftBundle) {
-  platform.platform->app =
-      std::make_shared<desktop::DesktopAppInfo>("com.example.test", Value{{"DraftBundleEnabled", true}});
-  serve("/location-provider-bundles/draft/9001/building.bndl", bundle());
-  auto manager = LXManagedLocationManager::initWithBuildingId(kBuilding);
-  manager->startUpdatingLocation();
-  EXPECT_TRUE(pumpUntil([&] { return manager->isUpdatingLocation(); }));
-  EXPECT_EQ(requestsFor(kBuildingPath), 0U);
-}
-
-TEST_F(ManagedManagerTest, CampusRoadLoadsTheCampusBundle) {
-  serve("/location-provider-bundles/live/campus/12/campus.zip", bundle());
-  auto manager = LXManagedLocationManager::initWithCampusId(12);
-  manager->startUpdatingLocation();
-  ASSERT_TRUE(pumpUntil([&] { return manager->isUpdatingLocation(); }));
-  EXPECT_EQ(manager->campusId(), 12);
-  EXPECT_EQ(manager->buildingId(), kBuilding); // the venue's own building
-  EXPECT_TRUE(manager->userInfo().empty());    // a campus answer's user info is not kept
+TEST_F(ManagedManagerTest, BuildingAndCampusRoadsLoadTheLiveOrTheDraftBundle) {
+  const struct {
+    const char *name;
+    bool campus;
+    bool draft;
+    const char *path;
+  } cases[] = {
+      {"building, live", false, false, "/location-provider-bundles/live/9001/building.bndl"},
+      {"building, draft", false, true, "/location-provider-bundles/draft/9001/building.bndl"},
+      {"campus, live", true, false, "/location-provider-bundles/live/campus/12/campus.zip"},
+      {"campus, draft", true, true, "/location-provider-bundles/draft/campus/12/campus.zip"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.platform->app =
+        std::make_shared<desktop::DesktopAppInfo>("com.example.test", Value{{"DraftBundleEnabled", c.draft}});
+    serve(c.path, bundle());
+    const std::size_t before = requestsFor(c.path);
+    auto manager = c.campus ? LXManagedLocationManager::initWithCampusId(12)
+                            : LXManagedLocationManager::initWithBuildingId(kBuilding);
+    manager->startUpdatingLocation();
+    ASSERT_TRUE(pumpUntil([&] { return manager->isUpdatingLocation(); }));
+    EXPECT_EQ(requestsFor(c.path), before + 1);
+    EXPECT_EQ(manager->buildingId(), kBuilding); // a campus takes the venue's own building
+    EXPECT_EQ(manager->campusId(), c.campus ? 12 : -1);
+    // A campus answer's user info is not kept.
+    EXPECT_EQ(manager->userInfo().empty(), c.campus);
+    manager->stopUpdatingLocation();
+  }
 }
 
 TEST_F(ManagedManagerTest, StopThenStartReusesTheVenueAndPauseResumeFollowTheApp) {
