@@ -48,13 +48,7 @@ protected:
                                  building[key] = value;
                                }
                              },
-                             [](const std::filesystem::path &directory) {
-                               Value points = *parseJson(read(directory / "points.json"));
-                               for (int marker = 1; marker <= 3; ++marker) {
-                                 points["data"][marker]["name"] = "XY_MARKER_" + std::to_string(marker);
-                               }
-                               std::ofstream(directory / "points.json", std::ios::trunc) << points.dump();
-                             }));
+                             nameMistMarkers));
     auto manager = LXManagedLocationManager::initWithBuildingId(kBuilding);
     manager->setDelegate(delegate);
     manager->startUpdatingLocation();
