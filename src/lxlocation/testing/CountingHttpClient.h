@@ -21,8 +21,9 @@ public:
   bool settle(VirtualTime &time) const;
 
 private:
-  std::shared_ptr<HttpClient> inner_;
   std::atomic<int> inFlight_{0};
+  // Declared last, so it goes first: its threads may still count down while it shuts down.
+  std::shared_ptr<HttpClient> inner_;
 };
 
 } // namespace lxlocation::testing

@@ -38,22 +38,8 @@ using testing::FakeVirtualBeaconProviderClass;
 using testing::LoopbackServer;
 namespace engine = algorithm::settings;
 
-enum class Provider { kCMX, kGPS, kSenion, kMist };
+enum class Provider { kCMX, kGPS, kSenion, kMist }; // in the order of sectionOf
 const std::vector<Provider> kProviders = {Provider::kCMX, Provider::kGPS, Provider::kSenion, Provider::kMist};
-
-std::string nameOf(Provider provider) {
-  switch (provider) {
-  case Provider::kCMX:
-    return "CMX";
-  case Provider::kGPS:
-    return "GPS";
-  case Provider::kSenion:
-    return "Senion";
-  case Provider::kMist:
-    return "Mist";
-  }
-  return "?";
-}
 
 constexpr char kZephPath[] = "/v1.1/client";
 constexpr char kCoordinatesPath[] = "/v1.1/coordinates";
@@ -62,36 +48,31 @@ constexpr char kCmxVenue[] = "cmx-venue-guid";
 constexpr std::int64_t kLower = algorithm::wrentest::SyntheticVenue::kLowerFloorId;
 constexpr std::int64_t kUpper = algorithm::wrentest::SyntheticVenue::kUpperFloorId;
 
-// Each provider's venue section. CMX reports its floor 3 and Senion its floor "2"; the venue maps them.
-Value sectionOf(Provider provider) {
-  switch (provider) {
-  case Provider::kCMX:
-    return {{"venueGuid", kCmxVenue}, {"floorIDMapping", {{"3", kUpper}}}};
-  case Provider::kGPS:
-    return {{"acceptanceRadius", 30}, {"confidenceFactor", 0.5}, {"defaultFloorId", kLower}};
-  case Provider::kSenion:
-    return {{"customerId", "customer-1"}, {"mapKey", "map-1"}, {"floorIDMapping", {{"2", kLower}}}};
-  case Provider::kMist:
-    return {{"type", 1},
-            {"mobileSdkKey", "mist-token"},
-            {"floors", Value::array({{{"id", "mist-1"}, {"corvoId", kLower}}})}};
-  }
-  return Value::object();
+// Each provider's name and venue section (the building's member and its value). CMX reports its floor
+// 3 and Senion its floor "2"; the venue maps them.
+struct ProviderSection {
+  const char *name;
+  const char *key;
+  Value section;
+};
+
+const ProviderSection &sectionOf(Provider provider) {
+  static const ProviderSection sections[] = {
+      {"CMX", "cmxConfig", {{"venueGuid", kCmxVenue}, {"floorIDMapping", {{"3", kUpper}}}}},
+      {"GPS", "gpsConfig", {{"acceptanceRadius", 30}, {"confidenceFactor", 0.5}, {"defaultFloorId", kLower}}},
+      {"Senion",
+       "senionConfig",
+       {{"customerId", "customer-1"}, {"mapKey", "map-1"}, {"floorIDMapping", {{"2", kLower}}}}},
+      {"Mist",
+       "vbleConfig",
+       {{"type", 1},
+        {"mobileSdkKey", "mist-token"},
+        {"floors", Value::array({{{"id", "mist-1"}, {"corvoId", kLower}}})}}},
+  };
+  return sections[static_cast<int>(provider)];
 }
 
-std::string sectionKey(Provider provider) {
-  switch (provider) {
-  case Provider::kCMX:
-    return "cmxConfig";
-  case Provider::kGPS:
-    return "gpsConfig";
-  case Provider::kSenion:
-    return "senionConfig";
-  case Provider::kMist:
-    return "vbleConfig";
-  }
-  return "";
-}
+std::string nameOf(Provider provider) { return sectionOf(provider).name; }
 
 // The n-th test place, in degrees a float holds exactly (the CMX reply is read at single precision),
 // so every road can be compared exactly.
@@ -131,7 +112,7 @@ protected:
     serve(kBuildingPath, bundle(
                              [&](Value &building) {
                                for (const Provider provider : providers) {
-                                 building[sectionKey(provider)] = sectionOf(provider);
+                                 building[sectionOf(provider).key] = sectionOf(provider).section;
                                }
                              },
                              nameMistMarkers));
