@@ -320,6 +320,17 @@ TEST_F(ManagedProvidersEndToEndTest, StopStopsEveryProviderAndARestartStartsThem
   }
 }
 
+TEST_F(ManagedProvidersEndToEndTest, RestartsAndRepeatedStartsLeaveOneCMXPollChain) {
+  start({Provider::kCMX});
+  manager->stopUpdatingLocation();
+  manager->startUpdatingLocation();
+  manager->startUpdatingLocation(); // while running: the sequence again, the provider already polling
+  settle();
+  const std::size_t before = requestsFor(kCoordinatesPath);
+  advance(5 * LXMSELocationManagerDefaultUpdateInterval);
+  EXPECT_EQ(requestsFor(kCoordinatesPath) - before, 5U);
+}
+
 TEST_F(ManagedProvidersEndToEndTest, TheMockIsTheAppsOwnAndNeverReachesTheEngine) {
   start(kProviders);
   const CLLocationCoordinate2D at = place(20);
