@@ -31,6 +31,11 @@ void FakeVirtualBeaconLocationManager::deliverFix(const LXIndoorLocation &fix) {
   announceLocationUpdate(std::make_shared<LXIndoorLocation>(fix));
 }
 
+bool FakeVirtualBeaconLocationManager::isStarted() const {
+  std::lock_guard lock(mutex_);
+  return started_;
+}
+
 std::vector<std::shared_ptr<LXIndoorLocation>> FakeVirtualBeaconLocationManager::synced() const {
   std::lock_guard lock(mutex_);
   return synced_;

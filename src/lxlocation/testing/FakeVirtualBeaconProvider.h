@@ -23,6 +23,7 @@ public:
 
   // A fix of the virtual-beacon SDK, reported while started.
   void deliverFix(const LXIndoorLocation &fix);
+  bool isStarted() const;
   std::vector<std::shared_ptr<LXIndoorLocation>> synced() const;
 
 private:

@@ -63,6 +63,14 @@ protected:
     }
     return BundleBuilder::zipDirectory(directory);
   }
+  // Names three points of an unpacked bundle as the map markers a Mist venue needs.
+  static void nameMistMarkers(const std::filesystem::path &directory) {
+    Value points = *parseJson(read(directory / "points.json"));
+    for (int marker = 1; marker <= 3; ++marker) {
+      points["data"][marker]["name"] = "XY_MARKER_" + std::to_string(marker);
+    }
+    std::ofstream(directory / "points.json", std::ios::trunc) << points.dump();
+  }
   void serve(const std::string &path, std::string bytes, int status = 200) {
     server.route("GET", path, [bytes = std::move(bytes), status](const LoopbackServer::Request &) {
       return LoopbackServer::Response{status, bytes, "application/octet-stream"};

@@ -48,13 +48,7 @@ protected:
                                  building[key] = value;
                                }
                              },
-                             [](const std::filesystem::path &directory) {
-                               Value points = *parseJson(read(directory / "points.json"));
-                               for (int marker = 1; marker <= 3; ++marker) {
-                                 points["data"][marker]["name"] = "XY_MARKER_" + std::to_string(marker);
-                               }
-                               std::ofstream(directory / "points.json", std::ios::trunc) << points.dump();
-                             }));
+                             nameMistMarkers));
     auto manager = LXManagedLocationManager::initWithBuildingId(kBuilding);
     manager->setDelegate(delegate);
     manager->startUpdatingLocation();
@@ -169,7 +163,8 @@ TEST_F(ManagedProvidersTest, StartsThatArriveAfterAStopAreDropped) {
         }));
   auto manager = LXManagedLocationManager::initWithBuildingId(kBuilding);
   manager->startUpdatingLocation();
-  ASSERT_TRUE(pumpUntil([&] { return manager->venue().has_value() && !manager->currentlyLoadingBundle(); }));
+  // The loading flag first: it is cleared under the lock after the venue is set, on the loading thread.
+  ASSERT_TRUE(pumpUntil([&] { return !manager->currentlyLoadingBundle() && manager->venue().has_value(); }));
   manager->stopUpdatingLocation();
   manager->startUpdatingLocation(); // runs at once: the Senion start and the factory answer are queued
   manager->stopUpdatingLocation();

@@ -1,7 +1,6 @@
 #include "lxlocation/providers/cmx/LXMSELocationManager.h"
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +11,7 @@
 #include "lxlocation/providers/cmx/CMXServiceURLs.h"
 #include "lxlocation/providers/cmx/LXZEPH.h"
 #include "lxlocation/public/LXLocationConstants.h"
+#include "lxlocation/testing/CountingHttpClient.h"
 #include "lxlocation/testing/LogCapture.h"
 #include "lxlocation/testing/LoopbackServer.h"
 #include "lxlocation/testing/RecordingLocationManagerDelegate.h"
@@ -22,24 +22,6 @@ namespace {
 
 using testing::LoopbackServer;
 
-// Counts the requests still waiting for their answer, so a test can wait until every answer is in.
-class CountingHttpClient : public HttpClient {
-public:
-  explicit CountingHttpClient(std::shared_ptr<HttpClient> inner) : inner_(std::move(inner)) {}
-  void send(HttpRequest request, Completion completion) override {
-    ++inFlight_;
-    inner_->send(std::move(request), [this, completion = std::move(completion)](HttpResult result) {
-      completion(std::move(result));
-      --inFlight_;
-    });
-  }
-  int inFlight() const { return inFlight_.load(); }
-
-private:
-  std::shared_ptr<HttpClient> inner_;
-  std::atomic<int> inFlight_{0};
-};
-
 constexpr char kHashedMAC[] = "hashed-mac-7f3a";
 constexpr char kVenueGUID[] = "venue-guid-1";
 
@@ -48,7 +30,7 @@ class LXMSELocationManagerTest : public ::testing::Test {
 protected:
   LXMSELocationManagerTest() {
     platform.useRealHttp();
-    http = std::make_shared<CountingHttpClient>(platform.platform->http);
+    http = std::make_shared<testing::CountingHttpClient>(platform.platform->http);
     platform.platform->http = http;
     platform.wifi->setBSSID("0:1A:b:c:d:e");
     LXZEPH::resetSharedInstance();
@@ -90,16 +72,9 @@ protected:
 
   // Runs the main loop until no request is waiting for its answer and every answer has been handled.
   void settle() {
-    for (int i = 0; i < 10000; ++i) {
-      if (http->inFlight() == 0) {
-        platform.time.runUntilIdle();
-        if (http->inFlight() == 0) {
-          return;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!http->settle(platform.time)) {
+      ADD_FAILURE() << "requests still waiting for their answer";
     }
-    ADD_FAILURE() << "requests still waiting for their answer";
   }
   // One poll interval later, with its answers in.
   void nextPoll() {
@@ -119,7 +94,7 @@ protected:
 
   testing::TestPlatform platform;
   LoopbackServer server;
-  std::shared_ptr<CountingHttpClient> http;
+  std::shared_ptr<testing::CountingHttpClient> http;
   std::shared_ptr<testing::RecordingLocationManagerDelegate> delegate =
       std::make_shared<testing::RecordingLocationManagerDelegate>();
   std::shared_ptr<LXMSELocationManager> manager;
