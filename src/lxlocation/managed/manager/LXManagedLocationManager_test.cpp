@@ -173,7 +173,7 @@ TEST_F(ManagedManagerTest, AStopWhileLoadingCancelsTheStartButKeepsTheVenue) {
   manager->startUpdatingLocation();
   manager->startUpdatingLocation(); // a second start while loading loads nothing more
   manager->stopUpdatingLocation();
-  ASSERT_TRUE(pumpUntil([&] { return manager->venue().has_value() && !manager->currentlyLoadingBundle(); }));
+  ASSERT_TRUE(pumpUntil([&] { return !manager->currentlyLoadingBundle() && manager->venue().has_value(); }));
   platform.time.advance(1.0);
   EXPECT_FALSE(manager->isUpdatingLocation());
   EXPECT_FALSE(manager->startedAndNotStopped());
@@ -189,7 +189,7 @@ TEST_F(ManagedManagerTest, OnlyOneManagerRunsAtATime) {
   auto second = LXManagedLocationManager::initWithBuildingId(9002);
   testing::LogCapture log;
   second->startUpdatingLocation();
-  ASSERT_TRUE(pumpUntil([&] { return second->venue().has_value() && !second->currentlyLoadingBundle(); }));
+  ASSERT_TRUE(pumpUntil([&] { return !second->currentlyLoadingBundle() && second->venue().has_value(); }));
   platform.time.runUntilIdle();
   EXPECT_FALSE(second->isUpdatingLocation());
   EXPECT_NE(log.all().find("A LXManagedLocationManager instance is already running."), std::string::npos);
