@@ -74,8 +74,8 @@ const ProviderSection &sectionOf(Provider provider) {
 
 std::string nameOf(Provider provider) { return sectionOf(provider).name; }
 
-// The n-th test place, in degrees a float holds exactly (the CMX reply is read at single precision),
-// so every road can be compared exactly.
+// The n-th test place, in degrees that a short decimal text and a binary number both hold exactly, so
+// every road (the JSON reply included) can be compared exactly.
 CLLocationCoordinate2D place(int n) { return {52.5078125 + n / 1024.0, 13.390625 + n / 1024.0}; }
 
 class ManagedProvidersEndToEndTest : public testing::ManagedManagerTest {
