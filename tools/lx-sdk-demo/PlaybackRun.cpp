@@ -45,21 +45,25 @@ PlaybackRunResult playRecordingThroughManager(const std::string &bundleURL,
                                               const std::vector<std::filesystem::path> &recordingFiles,
                                               const lxlocation::Clock &clock, const Pump &pump,
                                               double maxSeconds) {
-  std::shared_ptr<LXManagedLocationManager> manager;
-  std::optional<LXError> failure;
-  bool created = false;
+  // Shared with the completion, which may still come after a timeout here.
+  struct Creation {
+    std::shared_ptr<LXManagedLocationManager> manager;
+    std::optional<LXError> error;
+    bool done = false;
+  };
+  const auto creation = std::make_shared<Creation>();
   LXManagedLocationManager::createWithBundleURL(
-      bundleURL, [&](std::shared_ptr<LXManagedLocationManager> made, std::optional<LXError> error) {
-        manager = std::move(made);
-        failure = std::move(error);
-        created = true;
+      bundleURL, [creation](std::shared_ptr<LXManagedLocationManager> made, std::optional<LXError> error) {
+        *creation = {std::move(made), std::move(error), true};
       });
-  if (!pump([&] { return created; }, 60.0)) {
+  if (!pump([&] { return creation->done; }, 60.0)) {
     throw std::runtime_error("the managed manager was not made within 60 s");
   }
+  const auto manager = creation->manager;
   if (!manager) {
-    throw std::runtime_error("the managed manager could not be made: " +
-                             (failure ? failure->userInfo.dump() : std::string("no error given")));
+    throw std::runtime_error(
+        "the managed manager could not be made: " +
+        (creation->error ? creation->error->userInfo.dump() : std::string("no error given")));
   }
   const auto delegate = std::make_shared<ReceivingDelegate>(clock);
   manager->setDelegate(delegate);

@@ -1,6 +1,7 @@
 #include "WalkReport.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "wren-accuracy/TruthMatch.h"
 #include "wren/graph/IndoorLocation.h"
