@@ -13,6 +13,7 @@ AuditReadingHistory::AuditReadingHistory(std::size_t sizeLimit, double maxAge)
     : sizeLimit(sizeLimit), maxAge(maxAge), clearedTime(helpers::doubletime()) {}
 
 void AuditReadingHistory::push_back(AuditReading reading) {
+  oldestTimestamp = std::min(oldestTimestamp, reading.timestamp);
   readings.push_back(std::move(reading));
   applyLimitsBySize();
   applyLimitsByAge();
@@ -30,12 +31,24 @@ void AuditReadingHistory::applyLimitsByAge() {
     return;
   }
   const double now = helpers::doubletime();
+  if (!(now - oldestTimestamp > maxAge)) {
+    return;
+  }
   // The window may be sorted by signal, so every reading is looked at, not only the oldest.
-  std::erase_if(readings, [&](const AuditReading &reading) { return now - reading.timestamp > maxAge; });
+  double oldest = std::numeric_limits<double>::infinity();
+  std::erase_if(readings, [&](const AuditReading &reading) {
+    if (now - reading.timestamp > maxAge) {
+      return true;
+    }
+    oldest = std::min(oldest, reading.timestamp);
+    return false;
+  });
+  oldestTimestamp = oldest;
 }
 
 void AuditReadingHistory::clear() {
   readings.clear();
+  oldestTimestamp = std::numeric_limits<double>::infinity();
   clearedTime = helpers::doubletime();
 }
 
