@@ -43,6 +43,8 @@ public:
 private:
   // No reading is older: while this one is young enough the age limit has nothing to drop.
   double oldestTimestamp = std::numeric_limits<double>::infinity();
+  // Scratch of the sort, kept to spare allocations.
+  std::vector<AuditReading> sortedTail;
 };
 
 } // namespace algorithm::beacons
