@@ -266,7 +266,8 @@ void BerylMaster::filterViaClusters(graph::IndoorLocationList &candidates, bool 
     --cluster;
     if (cluster->size() >= TUNE_CLUSTER_MIN_SIZE) {
       candidates.push_back(*cluster);
-    } else {
+    } else if (keepSingles) {
+      // Gathering the single points costs a cluster's statistics each: only when they may be used.
       singles.add(*cluster);
     }
   }
