@@ -14,7 +14,6 @@ AuditReadingHistory::AuditReadingHistory(std::size_t sizeLimit, double maxAge)
     : sizeLimit(sizeLimit), maxAge(maxAge), clearedTime(helpers::doubletime()) {}
 
 void AuditReadingHistory::push_back(AuditReading reading) {
-  oldestTimestamp = std::min(oldestTimestamp, reading.timestamp);
   readings.push_back(std::move(reading));
   applyLimitsBySize();
   applyLimitsByAge();
@@ -32,24 +31,12 @@ void AuditReadingHistory::applyLimitsByAge() {
     return;
   }
   const double now = helpers::doubletime();
-  if (!(now - oldestTimestamp > maxAge)) {
-    return;
-  }
   // The window may be sorted by signal, so every reading is looked at, not only the oldest.
-  double oldest = std::numeric_limits<double>::infinity();
-  std::erase_if(readings, [&](const AuditReading &reading) {
-    if (now - reading.timestamp > maxAge) {
-      return true;
-    }
-    oldest = std::min(oldest, reading.timestamp);
-    return false;
-  });
-  oldestTimestamp = oldest;
+  std::erase_if(readings, [&](const AuditReading &reading) { return now - reading.timestamp > maxAge; });
 }
 
 void AuditReadingHistory::clear() {
   readings.clear();
-  oldestTimestamp = std::numeric_limits<double>::infinity();
   clearedTime = helpers::doubletime();
 }
 

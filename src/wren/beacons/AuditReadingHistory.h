@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 #include "wren/beacons/AuditReading.h"
@@ -34,15 +33,12 @@ public:
   std::vector<AuditReading>::const_iterator begin() const { return readings.begin(); }
   std::vector<AuditReading>::const_iterator end() const { return readings.end(); }
 
-  // Changed only through the members above, which keep `oldestTimestamp` right.
   std::vector<AuditReading> readings;
   std::size_t sizeLimit = 0;
   double maxAge = 0.0;
   double clearedTime;
 
 private:
-  // No reading is older: while this one is young enough the age limit has nothing to drop.
-  double oldestTimestamp = std::numeric_limits<double>::infinity();
   // Scratch of the sort, kept to spare allocations.
   std::vector<AuditReading> sortedTail;
 };
