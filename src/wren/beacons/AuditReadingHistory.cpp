@@ -1,6 +1,7 @@
 #include "wren/beacons/AuditReadingHistory.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "wren/helpers/Clock.h"
@@ -44,8 +45,23 @@ void AuditReadingHistory::sortByRssiDescending() {
   // unsorted tail: sorting the tail and merging it in gives what a stable sort of the whole gives.
   const auto compare = AuditReading::compareByRssiDescending;
   const auto tail = std::is_sorted_until(readings.begin(), readings.end(), compare);
-  std::stable_sort(tail, readings.end(), compare);
-  std::inplace_merge(readings.begin(), tail, readings.end(), compare);
+  if (tail == readings.end()) {
+    return;
+  }
+  sortedTail.assign(std::make_move_iterator(tail), std::make_move_iterator(readings.end()));
+  std::stable_sort(sortedTail.begin(), sortedTail.end(), compare);
+  // Merged from the back, so that only the readings behind the tail's loudest move; on a tie the
+  // sorted run's reading goes first, as in a stable sort.
+  auto out = readings.end();
+  auto run = tail;
+  auto next = sortedTail.end();
+  while (next != sortedTail.begin()) {
+    if (run != readings.begin() && compare(*(next - 1), *(run - 1))) {
+      *--out = std::move(*--run);
+    } else {
+      *--out = std::move(*--next);
+    }
+  }
 }
 
 bool AuditReadingHistory::isLoaded(float percent) const {

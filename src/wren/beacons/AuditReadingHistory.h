@@ -37,6 +37,10 @@ public:
   std::size_t sizeLimit = 0;
   double maxAge = 0.0;
   double clearedTime;
+
+private:
+  // Scratch of the sort, kept to spare allocations.
+  std::vector<AuditReading> sortedTail;
 };
 
 } // namespace algorithm::beacons

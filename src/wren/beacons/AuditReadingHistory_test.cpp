@@ -51,6 +51,34 @@ TEST(AuditReadingHistory, AgeLimitLooksAtEveryReadingEvenWhenSorted) {
   EXPECT_EQ(rssis(history), (std::vector<float>{-60.0f, -70.0f}));
 }
 
+// A reading may be made before it is pushed, so the newest reading is not always the youngest; the
+// readings left after a drop, or pushed after a clear, must age out in their turn.
+TEST(AuditReadingHistory, AgeLimitDropsReadingsMadeBeforeThoseHeld) {
+  helpers::VirtualClock clock(1000.0);
+  AuditReadingHistory history(0, 2.0);
+  const AuditReading early = reading(-90.0f); // made at 1000
+  clock.set(1001.0);
+  history.push_back(reading(-60.0f));
+  history.push_back(early);
+  clock.set(1002.5);
+  history.applyLimitsByAge();
+  EXPECT_EQ(rssis(history), (std::vector<float>{-60.0f}));
+  clock.set(1003.5);
+  history.applyLimitsByAge();
+  EXPECT_TRUE(history.empty());
+
+  history.push_back(reading(-70.0f)); // made at 1003.5
+  history.clear();
+  clock.set(1004.0);
+  const AuditReading afterClear = reading(-80.0f);
+  clock.set(1005.0);
+  history.push_back(reading(-75.0f));
+  history.push_back(afterClear);
+  clock.set(1006.5);
+  history.applyLimitsByAge();
+  EXPECT_EQ(rssis(history), (std::vector<float>{-75.0f}));
+}
+
 TEST(AuditReadingHistory, SortIsStableLoudestFirst) {
   const helpers::VirtualClock clock(1000.0);
   AuditReadingHistory history;

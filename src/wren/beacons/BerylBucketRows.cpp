@@ -4,6 +4,7 @@
 
 #include "wren/beacons/BerylReferenceBeacons.h"
 #include "wren/beacons/FingerprintBucketList.h"
+#include "wren/graph/Geometry.h"
 
 namespace algorithm::beacons {
 
@@ -12,7 +13,9 @@ void BerylBucketRows::build(const FingerprintBucketList &reference, const BerylR
   clear();
   offsets_.reserve(reference.size() + 1);
   offsets_.push_back(0);
+  latitudeCosines_.reserve(reference.size());
   for (const FingerprintBucket *bucket : reference) {
+    latitudeCosines_.push_back(helpers::latitudeCosine(bucket->location));
     for (const auto &[identification, reading] : bucket->readings) {
       const float rssi = reading->reading.rssi;
       const int number = beacons.find(identification);
@@ -28,6 +31,7 @@ void BerylBucketRows::build(const FingerprintBucketList &reference, const BerylR
 void BerylBucketRows::clear() {
   cells_.clear();
   offsets_.clear();
+  latitudeCosines_.clear();
   widest_ = 0;
 }
 

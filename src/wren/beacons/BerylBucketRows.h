@@ -41,10 +41,13 @@ public:
   std::span<const Cell> operator[](std::size_t bucket) const {
     return {cells_.data() + offsets_[bucket], cells_.data() + offsets_[bucket + 1]};
   }
+  // The cosine of the bucket's latitude, for the distance test of every query.
+  double latitudeCosine(std::size_t bucket) const { return latitudeCosines_[bucket]; }
 
 private:
   std::vector<Cell> cells_;
   std::vector<std::uint32_t> offsets_; // row i is cells_[offsets_[i], offsets_[i + 1])
+  std::vector<double> latitudeCosines_;
   std::size_t widest_ = 0;
 };
 

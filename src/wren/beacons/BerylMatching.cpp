@@ -167,6 +167,7 @@ void BerylMaster::computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &s
   // The two loudest heard beacons must both be surveyed at a point for it to be scored.
   const bool topTwoHeard = condensed >= TUNE_BERYL_MIN_BEACONS_TO_CONSIDER;
   const bool limited = centre.isValid() && radius > 0.0f;
+  const double centreCosine = limited ? helpers::latitudeCosine(centre) : 0.0;
 
   std::size_t lastExamined = referenceBuckets.size();
   const std::size_t count = referenceBuckets.size();
@@ -178,7 +179,8 @@ void BerylMaster::computeEuclideanDistanceOnRefList(std::vector<ScoredBucket> &s
     beacons::FingerprintBucket &bucket = *referenceBuckets[i];
     bucket.score = 0.0;
     bucket.excluded = false;
-    if (limited && helpers::computeDistance2D(centre, bucket.location) > radius) {
+    if (limited && helpers::computeDistance2D(centre, centreCosine, bucket.location,
+                                              referenceRows_.latitudeCosine(i)) > radius) {
       bucket.excluded = true;
       continue;
     }
@@ -266,7 +268,8 @@ void BerylMaster::filterViaClusters(graph::IndoorLocationList &candidates, bool 
     --cluster;
     if (cluster->size() >= TUNE_CLUSTER_MIN_SIZE) {
       candidates.push_back(*cluster);
-    } else {
+    } else if (keepSingles) {
+      // Gathering the single points costs a cluster's statistics each: only when they may be used.
       singles.add(*cluster);
     }
   }

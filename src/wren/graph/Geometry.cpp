@@ -42,13 +42,25 @@ double computeDistance2D(const graph::IndoorLocation &a, const graph::IndoorLoca
   if (!a.isValid() || !b.isValid()) {
     return INVALID_DISTANCE;
   }
+  return computeDistance2D(a, latitudeCosine(a), b, latitudeCosine(b));
+}
+
+double latitudeCosine(const graph::IndoorLocation &location) {
+  return std::cos(location.latitude * kToRadians);
+}
+
+double computeDistance2D(const graph::IndoorLocation &a, double cosLatitudeA, const graph::IndoorLocation &b,
+                         double cosLatitudeB) {
+  if (!a.isValid() || !b.isValid()) {
+    return INVALID_DISTANCE;
+  }
   const double p1 = a.latitude * kToRadians;
   const double p2 = b.latitude * kToRadians;
   const double l1 = a.longitude * kToRadians;
   const double l2 = b.longitude * kToRadians;
   const double sinP = std::sin((p1 - p2) / 2);
   const double sinL = std::sin((l1 - l2) / 2);
-  const double h = sinP * sinP + std::cos(p1) * std::cos(p2) * sinL * sinL;
+  const double h = sinP * sinP + cosLatitudeA * cosLatitudeB * sinL * sinL;
   return 2 * std::atan2(std::sqrt(h), std::sqrt(1 - h)) * EARTH_RADIUS_METERS;
 }
 

@@ -14,6 +14,12 @@ inline constexpr double INVALID_DISTANCE = 999;
 
 // Haversine distance in metres; INVALID_DISTANCE when either location is invalid.
 double computeDistance2D(const graph::IndoorLocation &a, const graph::IndoorLocation &b);
+// The cosine of the location's latitude, as computeDistance2D works it out.
+double latitudeCosine(const graph::IndoorLocation &location);
+// computeDistance2D with both latitude cosines given by latitudeCosine, for one location measured
+// against many: the same result, without working the cosines out again.
+double computeDistance2D(const graph::IndoorLocation &a, double cosLatitudeA, const graph::IndoorLocation &b,
+                         double cosLatitudeB);
 // The same as computeDistance2D: there is no altitude.
 double computeDistance3D(const graph::IndoorLocation &a, const graph::IndoorLocation &b);
 // Initial bearing from a to b, degrees in [0, 360).

@@ -31,6 +31,8 @@ TEST(Geometry, DistanceOfAnInvalidLocationIs999) {
     EXPECT_EQ(computeDistance2D(valid, other), INVALID_DISTANCE) << other.toStringShort();
     EXPECT_EQ(computeDistance2D(other, valid), INVALID_DISTANCE) << other.toStringShort();
     EXPECT_EQ(computeDistance3D(valid, other), INVALID_DISTANCE) << other.toStringShort();
+    EXPECT_EQ(computeDistance2D(valid, latitudeCosine(valid), other, latitudeCosine(other)), INVALID_DISTANCE)
+        << other.toStringShort();
   }
 }
 
@@ -54,6 +56,7 @@ TEST(Geometry, DistanceOnKnownValues) {
         << c.a.toStringShort() << c.b.toStringShort();
     EXPECT_DOUBLE_EQ(computeDistance2D(c.b, c.a), computeDistance2D(c.a, c.b));
     EXPECT_DOUBLE_EQ(computeDistance3D(c.a, c.b), computeDistance2D(c.a, c.b));
+    EXPECT_NEAR(computeDistance2D(c.a, latitudeCosine(c.a), c.b, latitudeCosine(c.b)), c.metres, c.tolerance);
   }
 }
 
