@@ -50,18 +50,7 @@ public:
                          walk_.truthAt(time_.now())});
   }
   void wrapperDidFailWithError(LXManagedPositionAlgorithmWrapper *, const LXError &) override { ++errors; }
-  void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *,
-                                            const LXIndoorLocation &) override {}
-  void wrapperDidUpdateEstimatedEdgeLocations(LXManagedPositionAlgorithmWrapper *, const Value &) override {}
-  void wrapperDidUpdateBeaconList(LXManagedPositionAlgorithmWrapper *, const Value &) override {}
-  void wrapperDidUpdateUserHeadingAlignmentDestinationNode(LXManagedPositionAlgorithmWrapper *, const Value &,
-                                                           double) override {}
-  void wrapperDidUpdateCompassHeading(LXManagedPositionAlgorithmWrapper *, double) override {}
-  void wrapperDidUpdateThirdPartyLocationProvider(LXManagedPositionAlgorithmWrapper *,
-                                                  const std::any &) override {}
-  void wrapperDidStrayTooFarFromRoute(LXManagedPositionAlgorithmWrapper *) override {}
   void wrapperDidEnterBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *) override { ++coverageEntered; }
-  void wrapperDidExitBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *) override {}
 
   std::vector<AppLocation> locations;
   int errors = 0;

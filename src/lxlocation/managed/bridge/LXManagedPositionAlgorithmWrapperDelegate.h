@@ -23,21 +23,21 @@ public:
                                         const Value &location) = 0;
   // Engine errors of level error and fatal, domain "Algorithm Error".
   virtual void wrapperDidFailWithError(LXManagedPositionAlgorithmWrapper *wrapper, const LXError &error) = 0;
-  virtual void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *wrapper,
-                                                    const LXIndoorLocation &location) = 0;
+  // The rest are optional: an owner overrides what it listens to.
+  virtual void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *,
+                                                    const LXIndoorLocation &) {}
   // An array of {"edge", "locationOnEdge", "strikes", "index"}.
-  virtual void wrapperDidUpdateEstimatedEdgeLocations(LXManagedPositionAlgorithmWrapper *wrapper,
-                                                      const Value &locations) = 0;
-  virtual void wrapperDidUpdateBeaconList(LXManagedPositionAlgorithmWrapper *wrapper, const Value &list) = 0;
+  virtual void wrapperDidUpdateEstimatedEdgeLocations(LXManagedPositionAlgorithmWrapper *, const Value &) {}
+  virtual void wrapperDidUpdateBeaconList(LXManagedPositionAlgorithmWrapper *, const Value &) {}
   // {"edgeID": the edge} and the heading toward the destination node.
-  virtual void wrapperDidUpdateUserHeadingAlignmentDestinationNode(LXManagedPositionAlgorithmWrapper *wrapper,
-                                                                   const Value &node, double heading) = 0;
-  virtual void wrapperDidUpdateCompassHeading(LXManagedPositionAlgorithmWrapper *wrapper, double heading) = 0;
-  virtual void wrapperDidUpdateThirdPartyLocationProvider(LXManagedPositionAlgorithmWrapper *wrapper,
-                                                          const std::any &provider) = 0;
-  virtual void wrapperDidStrayTooFarFromRoute(LXManagedPositionAlgorithmWrapper *wrapper) = 0;
-  virtual void wrapperDidEnterBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *wrapper) = 0;
-  virtual void wrapperDidExitBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *wrapper) = 0;
+  virtual void wrapperDidUpdateUserHeadingAlignmentDestinationNode(LXManagedPositionAlgorithmWrapper *,
+                                                                   const Value &, double) {}
+  virtual void wrapperDidUpdateCompassHeading(LXManagedPositionAlgorithmWrapper *, double) {}
+  virtual void wrapperDidUpdateThirdPartyLocationProvider(LXManagedPositionAlgorithmWrapper *,
+                                                          const std::any &) {}
+  virtual void wrapperDidStrayTooFarFromRoute(LXManagedPositionAlgorithmWrapper *) {}
+  virtual void wrapperDidEnterBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *) {}
+  virtual void wrapperDidExitBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *) {}
   virtual void wrapperDidUpdateRedDotLocations(LXManagedPositionAlgorithmWrapper *, const Value &) {}
 };
 

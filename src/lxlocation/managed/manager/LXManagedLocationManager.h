@@ -170,15 +170,6 @@ public:
   // ---- Engine answers (LXManagedPositionAlgorithmWrapperDelegate)
   void wrapperDidUpdateLocation(LXManagedPositionAlgorithmWrapper *wrapper, const Value &location) override;
   void wrapperDidFailWithError(LXManagedPositionAlgorithmWrapper *wrapper, const LXError &error) override;
-  void wrapperDidUpdateEstimatedRawLocation(LXManagedPositionAlgorithmWrapper *,
-                                            const LXIndoorLocation &) override {}
-  void wrapperDidUpdateEstimatedEdgeLocations(LXManagedPositionAlgorithmWrapper *, const Value &) override {}
-  void wrapperDidUpdateBeaconList(LXManagedPositionAlgorithmWrapper *, const Value &) override {}
-  void wrapperDidUpdateUserHeadingAlignmentDestinationNode(LXManagedPositionAlgorithmWrapper *, const Value &,
-                                                           double) override {}
-  void wrapperDidUpdateCompassHeading(LXManagedPositionAlgorithmWrapper *, double) override {}
-  void wrapperDidUpdateThirdPartyLocationProvider(LXManagedPositionAlgorithmWrapper *,
-                                                  const std::any &) override {}
   void wrapperDidStrayTooFarFromRoute(LXManagedPositionAlgorithmWrapper *wrapper) override;
   void wrapperDidEnterBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *wrapper) override;
   void wrapperDidExitBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *wrapper) override;
