@@ -26,6 +26,7 @@ class Algorithm;
 namespace beacons {
 class BeaconFamily;
 class BeaconReadingPtrList;
+class FingerprintReferenceCache;
 } // namespace beacons
 namespace graph {
 class FloorIDMap;
@@ -184,6 +185,8 @@ private:
   std::unique_ptr<algorithm::graph::Graph> graph_;
   std::unique_ptr<algorithm::helpers::ParsedBeacons> observableBeacons_;
   std::unique_ptr<algorithm::beacons::BeaconReadingPtrList> lastBeaconReadings_;
+  // Each floor's fingerprint file, read once and fed again on every change to that floor.
+  std::unique_ptr<algorithm::beacons::FingerprintReferenceCache> fingerprintReferences_;
   std::unique_ptr<LXManagedPositionAlgorithmListener> algorithmListener_;
   std::unique_ptr<algorithm::Algorithm> algorithm_;
 };
