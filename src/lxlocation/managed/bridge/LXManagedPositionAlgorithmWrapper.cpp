@@ -345,6 +345,10 @@ void LXManagedPositionAlgorithmWrapper::feedFingerprintDataForFloor(std::int64_t
   feed(engine::FeedWithBeaconFloor, &reference);
 }
 
+int LXManagedPositionAlgorithmWrapper::fingerprintFileReads() const {
+  return fingerprintReferences_ ? fingerprintReferences_->reads() : 0;
+}
+
 // ---- Tables of the registered beacons
 
 std::map<std::string, LXBeacon> LXManagedPositionAlgorithmWrapper::constructBeaconsById() {

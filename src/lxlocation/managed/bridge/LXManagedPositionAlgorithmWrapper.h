@@ -96,6 +96,8 @@ public:
   void initializeAlgorithm();
   // Feeds the floor's fingerprint file when the venue has one.
   void feedFingerprintDataForFloor(std::int64_t floorId);
+  // How many times a fingerprint file was read and parsed: once per floor, and again after it changed.
+  int fingerprintFileReads() const;
 
   // ---- Tables of the registered beacons
   // LXBeacon by identifier ("UUID.major.minor"); fills proximityUUIDs() as it goes.
