@@ -186,8 +186,8 @@ TEST_F(ReplayProgramTest, LogWithoutCyclesGivesTheHeaderAloneAndSaysSo) {
 
 // The line number (from 1) of the line that holds `position`.
 std::size_t lineAt(const std::string &text, std::size_t position) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position),
-                                             '\n')) +
+  return static_cast<std::size_t>(
+             std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n')) +
          1;
 }
 
@@ -235,7 +235,8 @@ TEST_F(ReplayProgramTest, DamagedLogsAreReplayedAsFarAsTheyGoAndEveryLossIsTold)
       {"an input whose time does not read is not fed",
        [&](const std::string &text) { return withTime(text, nthLine(text, "Acce:", 100), "yesterday"); },
        [&](const std::string &, const std::string &path) {
-         return path + at(lineAt(walk, nthLine(walk, "Acce:", 100))) + "Acce: no time stamp, record skipped\n";
+         return path + at(lineAt(walk, nthLine(walk, "Acce:", 100))) +
+                "Acce: no time stamp, record skipped\n";
        },
        cycles},
       {"a log cut inside its last snapshot",
@@ -246,11 +247,13 @@ TEST_F(ReplayProgramTest, DamagedLogsAreReplayedAsFarAsTheyGoAndEveryLossIsTold)
        cycles - 1},
       {"an input cut after the last snapshot", [&](const std::string &text) { return text + cutAcce; },
        [&](const std::string &, const std::string &path) {
-         return path + at(lineAt(walk, walk.size()) ) + "truncated (no line end), line skipped\n";
+         return path + at(lineAt(walk, walk.size())) + "truncated (no line end), line skipped\n";
        },
        cycles},
       {"a cut input before the last snapshot",
-       [&](const std::string &text) { return text.substr(0, midway) + cutAcce + "\t\n" + text.substr(midway); },
+       [&](const std::string &text) {
+         return text.substr(0, midway) + cutAcce + "\t\n" + text.substr(midway);
+       },
        [&](const std::string &, const std::string &path) {
          return path + at(lineAt(walk, midway)) + "truncated (4 of 5 fields), line skipped\n";
        },
@@ -289,8 +292,8 @@ TEST_F(ReplayProgramTest, DamagedLogsAreReplayedAsFarAsTheyGoAndEveryLossIsTold)
 TEST_F(ReplayProgramTest, VenuesThatYieldNothingUsableAreRefusedAndSkippedElementsTold) {
   const std::filesystem::path venue = scratch.path() / "venue";
   const std::string points = readTextFile(kVenue / kPointsFile);
-  const std::string unplacedFirst =
-      points.substr(0, points.find('[') + 1) + R"({"id": 5, "name": "lost"},)" + points.substr(points.find('[') + 1);
+  const std::string unplacedFirst = points.substr(0, points.find('[') + 1) + R"({"id": 5, "name": "lost"},)" +
+                                    points.substr(points.find('[') + 1);
   struct Case {
     const char *file;
     std::string text;
@@ -303,7 +306,8 @@ TEST_F(ReplayProgramTest, VenuesThatYieldNothingUsableAreRefusedAndSkippedElemen
       {kFloorsFile, R"([{"floorId": 201}, {"floorId": "202"}])", 1,
        "/floors.json: [1]: \"floorId\" is missing or not an integer\n"},
       {kFloorsFile, "[]", 1, "/floors.json: holds no floor\n"},
-      {kPointsFile, R"({"data": [{"id": 11, "floorId": 201}, {"id": 12, "location": {"latitude": "52.5"}}]})", 1,
+      {kPointsFile, R"({"data": [{"id": 11, "floorId": 201}, {"id": 12, "location": {"latitude": "52.5"}}]})",
+       1,
        "/points.json: data[0] skipped: no \"location\" with a numeric \"latitude\" and \"longitude\"\n"
        "{dir}/points.json: data[1] skipped: no \"location\" with a numeric \"latitude\" and \"longitude\"\n"
        "wren-replay: {dir}/points.json: holds no node with a position\n"},
@@ -320,7 +324,9 @@ TEST_F(ReplayProgramTest, VenuesThatYieldNothingUsableAreRefusedAndSkippedElemen
     writeTextFile(venue / c.file, c.text);
     const ProgramRun result = run("--venue " + venue.string() + " --log " + kLog.string());
     EXPECT_EQ(result.status, c.status);
-    std::string expected = (c.status == 0 ? "" : c.err.find("{dir}") == std::string::npos ? "wren-replay: " : "") +
+    std::string expected = (c.status == 0                              ? ""
+                            : c.err.find("{dir}") == std::string::npos ? "wren-replay: "
+                                                                       : "") +
                            venue.string() + c.err;
     for (std::size_t dir = expected.find("{dir}"); dir != std::string::npos; dir = expected.find("{dir}")) {
       expected.replace(dir, 5, venue.string());

@@ -75,8 +75,8 @@ ReplaySession::ReplaySession(const ReplayOptions &options, std::ostream &warning
   if (!options.realtime) {
     clock_.emplace(replayStartTime(*log_));
   }
-  engine_ = std::make_unique<ReplayEngine>(std::move(venue), options.providers, recordingStartOf(*log_),
-                                           warnings_);
+  engine_ =
+      std::make_unique<ReplayEngine>(std::move(venue), options.providers, recordingStartOf(*log_), warnings_);
 }
 
 // The engine goes before the clock it reads and the log it was fed from.

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -88,11 +88,14 @@ TEST_F(VenueDirectoryTest, BadDocumentsStopTheReadNamingTheFile) {
        dir + "/floors.json: floor 201: fingerprint reference: \"sub/../../x.json\" must name a file inside "
              "the venue directory"},
       {kFloorsFile, "[]", dir + "/floors.json: holds no floor"},
-      {kFloorsFile, R"([{"floorLevel": 1}])", dir + "/floors.json: [0]: \"floorId\" is missing or not an integer"},
+      {kFloorsFile, R"([{"floorLevel": 1}])",
+       dir + "/floors.json: [0]: \"floorId\" is missing or not an integer"},
       {kFloorsFile, R"([{"floorId": 201}, {"floorId": "202"}])",
        dir + "/floors.json: [1]: \"floorId\" is missing or not an integer"},
-      {kFloorsFile, R"([{"floorId": 201.5}])", dir + "/floors.json: [0]: \"floorId\" is missing or not an integer"},
-      {kPointsFile, R"({"data": [{"id": 1, "floorId": 201}]})", dir + "/points.json: holds no node with a position"},
+      {kFloorsFile, R"([{"floorId": 201.5}])",
+       dir + "/floors.json: [0]: \"floorId\" is missing or not an integer"},
+      {kPointsFile, R"({"data": [{"id": 1, "floorId": 201}]})",
+       dir + "/points.json: holds no node with a position"},
       {kSegmentsFile, R"({"data": [{"id": 7, "startPointId": 99998, "endPointId": 99999}]})",
        dir + "/segments.json: holds no edge between two of the points"},
       {kSegmentsFile, R"({"data": []})", dir + "/segments.json: holds no edge between two of the points"},
@@ -121,9 +124,9 @@ TEST_F(VenueDirectoryTest, BadDocumentsStopTheReadNamingTheFile) {
 TEST_F(VenueDirectoryTest, EachSkippedElementIsToldWithItsFileAndPlace) {
   const std::string dir = scratch.path().string();
   const std::string points = venue.pointsJson();
-  writeTextFile(scratch.path() / kPointsFile,
-                points.substr(0, points.find('[') + 1) + R"({"id": 5, "name": "lost"}, )" +
-                    points.substr(points.find('[') + 1));
+  writeTextFile(scratch.path() / kPointsFile, points.substr(0, points.find('[') + 1) +
+                                                  R"({"id": 5, "name": "lost"}, )" +
+                                                  points.substr(points.find('[') + 1));
   writeTextFile(scratch.path() / kFloorsFile,
                 "[7, " + syntheticFloorsJson(venue).substr(syntheticFloorsJson(venue).find('[') + 1));
   writeTextFile(scratch.path() / "reference-202.json",

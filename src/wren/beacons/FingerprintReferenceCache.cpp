@@ -8,7 +8,8 @@ namespace algorithm::beacons {
 
 FingerprintReferenceCache::~FingerprintReferenceCache() = default;
 
-const FingerprintBucketList *FingerprintReferenceCache::reference(std::int64_t floorId, const std::string &path,
+const FingerprintBucketList *FingerprintReferenceCache::reference(std::int64_t floorId,
+                                                                  const std::string &path,
                                                                   helpers::DocumentReport *report) {
   std::error_code error;
   FileStamp stamp{.path = path, .size = std::filesystem::file_size(path, error), .modified = {}};

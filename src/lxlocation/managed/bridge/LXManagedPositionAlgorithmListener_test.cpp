@@ -1,8 +1,8 @@
 #include "lxlocation/managed/bridge/LXManagedPositionAlgorithmListener.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
