@@ -129,17 +129,31 @@ TEST_F(VenueDirectoryTest, EachSkippedElementIsToldWithItsFileAndPlace) {
                                                   points.substr(points.find('[') + 1));
   writeTextFile(scratch.path() / kFloorsFile,
                 "[7, " + syntheticFloorsJson(venue).substr(syntheticFloorsJson(venue).find('[') + 1));
+  const std::string segments = venue.segmentsJson();
+  writeTextFile(scratch.path() / kSegmentsFile,
+                segments.substr(0, segments.find('[') + 1) +
+                    R"("7", {"id": 9, "startPointId": 11, "endPointId": 4}, )" +
+                    segments.substr(segments.find('[') + 1));
+  const std::string beacons = venue.beaconsJson();
+  writeTextFile(scratch.path() / kBeaconsFile, beacons.substr(0, beacons.find('[') + 1) +
+                                                   R"({"uuid": "x", "major": 1, "minor": 2}, )" +
+                                                   R"({"uuid": "x", "major": 1, "minor": 2, "id": 3}, )" +
+                                                   beacons.substr(beacons.find('[') + 1));
   writeTextFile(scratch.path() / "reference-202.json",
                 R"({"data": [{"rssi": -70, "beaconId": "u.1.2"},
                              {"rssi": -70, "beaconId": "u", "location": {"latitude": 1, "longitude": 2}},
                              {"rssi": 0}]})");
   EXPECT_EQ(readError(), "no error");
   const std::string noPosition = R"(skipped: no "location" with a numeric "latitude" and "longitude")";
-  EXPECT_EQ(warningText.str(), dir + "/floors.json: [0] skipped: not an object\n" + dir +
-                                   "/points.json: data[0] " + noPosition + "\n" + dir +
-                                   "/reference-202.json: data[0] " + noPosition + "\n" + dir +
-                                   "/reference-202.json: data[1] skipped: no \"beaconId\" text of the form "
-                                   "UUID.major.minor\n");
+  EXPECT_EQ(warningText.str(),
+            dir + "/floors.json: [0] skipped: not an object\n" + dir + "/points.json: data[0] " + noPosition +
+                "\n" + dir + "/segments.json: data[0] skipped: not an object\n" + dir +
+                "/segments.json: data[1] skipped: its \"startPointId\" or \"endPointId\" "
+                "names no node\n" +
+                dir + "/beacons.json: data[1] skipped: the same beacon is listed before it\n" + dir +
+                "/reference-202.json: data[0] " + noPosition + "\n" + dir +
+                "/reference-202.json: data[1] skipped: no \"beaconId\" text of the form "
+                "UUID.major.minor\n");
 }
 
 TEST(VenueDirectoryPaths, ReferenceNamesMayUseSubdirectoriesButNotLeave) {
