@@ -1,5 +1,7 @@
 // Engine log throughput: reading a log of 10,000 records, and replaying a recorded 10-minute walk
 // through the synthetic venue on the virtual clock into a fresh engine, beside the same walk fed live.
+// The whole replay tool on that walk (its log and venue read from files, the CSV written) is measured
+// beside the bare parse of the same log.
 // The rate counter "walk_s_per_s" is seconds of walk run per second: the speed as a multiple of real
 // time. Record times are local time: TZ set (TZ=UTC) spares the C library a look at the zone file
 // for every time stamp read.
@@ -7,8 +9,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+
+#include "wren-replay/ReplayOptions.h"
+#include "wren-replay/ReplaySession.h"
+#include "wren-replay/SyntheticVenueDirectory.h"
 
 #include "wren/diagnostic/LogFile.h"
 #include "wren/diagnostic/LoggingHelper.h"
@@ -21,9 +32,9 @@
 namespace {
 
 using namespace algorithm;
-using wrentest::SyntheticVenue;
-using wrentest::SyntheticWalk;
-using wrentest::WalkPlan;
+using algorithm::wrentest::SyntheticVenue;
+using algorithm::wrentest::SyntheticWalk;
+using algorithm::wrentest::WalkPlan;
 
 constexpr double kStart = 1.7e9;
 constexpr double kWalkSeconds = 600.0;
@@ -46,7 +57,7 @@ std::string recordedLog(const SyntheticVenue &venue, const WalkPlan &plan) {
   diagnostic::LoggingHelper recorder(nullptr, nullptr);
   recorder.createFile("Synthetic", 1, SyntheticVenue::kLowerFloorId, "bench", "", "", "", "");
   recorder.setLoggingMode(diagnostic::LM_RECORDING);
-  wrentest::VenueEngineHost host(venue);
+  algorithm::wrentest::VenueEngineHost host(venue);
   host.play(walk, clock, &recorder);
   return recorder.logFileToString();
 }
@@ -105,7 +116,7 @@ void BM_ReplayTenMinuteWalk(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     helpers::VirtualClock clock(kStart);
-    auto host = std::make_unique<wrentest::VenueEngineHost>(shared.venue);
+    auto host = std::make_unique<algorithm::wrentest::VenueEngineHost>(shared.venue);
     Replay replay;
     diagnostic::LoggingHelper player(&replay, &replay);
     state.ResumeTiming();
@@ -129,7 +140,7 @@ void BM_LiveTenMinuteWalk(benchmark::State &state) {
     state.PauseTiming();
     helpers::VirtualClock clock(kStart);
     const SyntheticWalk walk(shared.venue, shared.plan); // the engine changes chirp batches it reads
-    auto host = std::make_unique<wrentest::VenueEngineHost>(shared.venue);
+    auto host = std::make_unique<algorithm::wrentest::VenueEngineHost>(shared.venue);
     state.ResumeTiming();
     host->play(walk, clock, nullptr);
     state.PauseTiming();
@@ -140,6 +151,66 @@ void BM_LiveTenMinuteWalk(benchmark::State &state) {
       benchmark::Counter(kWalkSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LiveTenMinuteWalk)->Unit(benchmark::kMillisecond);
+
+// The walk's venue directory and log file, as the replay tool reads them.
+struct ToolFiles {
+  ToolFiles() {
+    std::filesystem::create_directories(venue);
+    wrenreplay::writeSyntheticVenueDirectory(fixture().venue, venue);
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << fixture().log;
+  }
+  ~ToolFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+  std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("log_replay_bench-" + std::to_string(::getpid()));
+  std::filesystem::path venue = directory / "venue";
+  std::filesystem::path log = directory / "walk.log";
+};
+
+ToolFiles &toolFiles() {
+  static ToolFiles shared;
+  return shared;
+}
+
+// The bare parse of the walk's log, from its text in memory.
+void BM_ParseTenMinuteWalkLog(benchmark::State &state) {
+  const std::string &text = fixture().log;
+  std::size_t records = 0;
+  for (auto _ : state) {
+    const diagnostic::LogFile file("walk.txt", text);
+    records = file.getLogRecords()->size();
+    benchmark::DoNotOptimize(records);
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseTenMinuteWalkLog)->Unit(benchmark::kMillisecond);
+
+// What `wren-replay --venue DIR --log FILE` does with the walk: read and check the log and the venue,
+// set an engine up, replay every cycle and write its CSV row.
+void BM_ReplayToolTenMinuteWalk(benchmark::State &state) {
+  const ToolFiles &files = toolFiles();
+  wrenreplay::ReplayOptions options;
+  options.venueDirectory = files.venue.string();
+  options.logPath = files.log.string();
+  std::ostringstream warnings;
+  int played = 0;
+  for (auto _ : state) {
+    std::ostringstream csv;
+    wrenreplay::ReplaySession session(options, warnings);
+    played = session.play(csv);
+    benchmark::DoNotOptimize(csv.tellp());
+  }
+  if (!warnings.str().empty()) {
+    state.SkipWithError(warnings.str().c_str());
+  }
+  state.counters["iterations_played"] = played;
+  state.counters["walk_s_per_s"] =
+      benchmark::Counter(kWalkSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReplayToolTenMinuteWalk)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,45 +1,15 @@
 #include "wren-replay/LogReading.h"
 
-#include <ostream>
-#include <ranges>
 #include <stdexcept>
-#include <string_view>
+#include <string>
 
+#include "wren-replay/ReplayWarnings.h"
 #include "wren-replay/VenueDirectory.h"
-#include "wren/diagnostic/LogRecord.h"
 
 namespace wrenreplay {
 
-namespace {
-
-constexpr std::size_t kHeaderLines = 9; // the header lines come first, comment lines aside
-
-bool isComment(std::string_view line) { return line.starts_with("//"); }
-
-// The blank line and the column titles after the header are no records, and no faults either.
-bool isLayoutLine(std::string_view line) { return line.empty() || line.front() == ' '; }
-
-} // namespace
-
-std::vector<std::size_t> unreadableLogLines(const std::string &contents) {
-  std::vector<std::size_t> unreadable;
-  std::size_t lineNumber = 0;
-  std::size_t counted = 0; // lines that count for the header, as the log file counts them
-  for (const auto piece : std::views::split(contents, '\n')) {
-    const std::string_view line(piece.begin(), piece.end());
-    ++lineNumber;
-    if (isComment(line) || ++counted <= kHeaderLines || isLayoutLine(line)) {
-      continue;
-    }
-    if (algorithm::diagnostic::LogRecord::LogRecordFactory(std::string(line)) == nullptr) {
-      unreadable.push_back(lineNumber);
-    }
-  }
-  return unreadable;
-}
-
 std::unique_ptr<algorithm::diagnostic::LogFile> readEngineLog(const std::filesystem::path &path,
-                                                              std::ostream &warnings) {
+                                                              ReplayWarnings &warnings) {
   const std::string contents = readTextFile(path);
   std::unique_ptr<algorithm::diagnostic::LogFile> log;
   try {
@@ -51,8 +21,8 @@ std::unique_ptr<algorithm::diagnostic::LogFile> readEngineLog(const std::filesys
     throw std::runtime_error(path.string() + ": not an engine log of version " +
                              std::to_string(algorithm::diagnostic::kLogFileVersion));
   }
-  for (const std::size_t line : unreadableLogLines(contents)) {
-    warnings << path.string() << ":" << line << ": not a log record, line skipped\n";
+  for (const algorithm::diagnostic::LogLineFault &fault : log->getLineFaults()) {
+    warnings.warn(path.string() + ":" + std::to_string(fault.line) + ": " + fault.reason + ", line skipped");
   }
   return log;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "wren-replay/ReplayWarnings.h"
 #include "wren-replay/SyntheticVenueDirectory.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wrentest/ScratchDirectory.h"
@@ -26,12 +27,23 @@ std::string header(const std::string &version) {
 const std::string kNote = "Note:\t2020-06-01 10:15:02.250\t+\thello\t\n";
 const std::string kSnapshot = "Algo:\t2020-06-01 10:15:02.500\t+\t\n";
 
+// The lines of the log's faults.
+Lines faultLines(const std::string &contents) {
+  const algorithm::diagnostic::LogFile log("walk.log", contents);
+  Lines lines;
+  for (const algorithm::diagnostic::LogLineFault &fault : log.getLineFaults()) {
+    lines.push_back(fault.line);
+  }
+  return lines;
+}
+
 TEST(LogReading, UnreadableRecordLinesAreCountedAsAnEditorCountsThem) {
+  algorithm::helpers::DiagnosticCapture quiet;
   // Comment lines count as lines but not as header lines; layout lines are no faults.
   const std::string contents = "// recorded by hand\n" + header("11") + kNote + "Noise:\t1\t2\n" +
                                "// a remark\n" + "\n" + kSnapshot + "garbage without a tag";
-  EXPECT_EQ(unreadableLogLines(contents), (Lines{15, 19}));
-  EXPECT_EQ(unreadableLogLines(header("11") + kNote + kSnapshot), Lines{});
+  EXPECT_EQ(faultLines(contents), (Lines{15, 19}));
+  EXPECT_EQ(faultLines(header("11") + kNote + kSnapshot), Lines{});
 }
 
 class LogReadingFileTest : public ::testing::Test {
@@ -43,7 +55,8 @@ protected:
     return path;
   }
   std::string readError(const std::filesystem::path &path) {
-    std::ostringstream warnings;
+    std::ostringstream text;
+    ReplayWarnings warnings(text);
     try {
       readEngineLog(path, warnings);
     } catch (const std::runtime_error &error) {
@@ -58,11 +71,12 @@ protected:
 
 TEST_F(LogReadingFileTest, ReadsTheLogAndReportsSkippedLinesByNumber) {
   const std::filesystem::path path = write(header("11") + kNote + "Noise:\t1\n" + kSnapshot);
-  std::ostringstream warnings;
+  std::ostringstream text;
+  ReplayWarnings warnings(text);
   const auto log = readEngineLog(path, warnings);
   EXPECT_EQ(log->getStartingFloorId(), 201);
   EXPECT_EQ(log->getLogRecords()->size(), 2u);
-  EXPECT_EQ(warnings.str(), path.string() + ":14: not a log record, line skipped\n");
+  EXPECT_EQ(text.str(), path.string() + ":14: not a log record, line skipped\n");
 }
 
 TEST_F(LogReadingFileTest, RefusesAMissingFileAndOtherVersions) {

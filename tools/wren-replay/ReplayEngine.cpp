@@ -1,5 +1,6 @@
 #include "wren-replay/ReplayEngine.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "wren/settings/BridgeValues.h"
@@ -7,9 +8,25 @@
 namespace wrenreplay {
 
 namespace settings = algorithm::settings;
+using algorithm::helpers::DocumentReport;
+using algorithm::helpers::Parser;
+
+namespace {
+
+// Stops at a document that gave nothing and tells each element the reader skipped.
+void check(const DocumentReport &report, const std::filesystem::path &path, ReplayWarnings &warnings) {
+  if (!report.fault.empty()) {
+    throw std::runtime_error(path.string() + ": " + report.fault);
+  }
+  for (const std::string &skipped : report.skipped) {
+    warnings.warn(path.string() + ": " + skipped);
+  }
+}
+
+} // namespace
 
 ReplayEngine::ReplayEngine(VenueDocuments venue, settings::EstimatedLocationProviderType providers,
-                           const RecordingStart &start)
+                           const RecordingStart &start, ReplayWarnings &warnings)
     : graph_(&settings_) {
   settings_.Name = start.venueName;
   settings_.deviceType = start.deviceType;
@@ -24,16 +41,32 @@ ReplayEngine::ReplayEngine(VenueDocuments venue, settings::EstimatedLocationProv
   }
   settings_.universalFloorMapping = std::move(venue.floors);
 
-  algorithm::helpers::Parser::parseNodeJSON(venue.pointsJson, &graph_);
+  const std::filesystem::path pointsPath = venue.directory / kPointsFile;
+  DocumentReport points;
+  Parser::parseNodeJSON(venue.pointsJson, &graph_, &points);
+  check(points, pointsPath, warnings);
+  if (graph_.getAllNodes().empty()) {
+    throw std::runtime_error(pointsPath.string() + ": holds no node with a position");
+  }
   graph_.findSpecialMarkers();
-  algorithm::helpers::Parser::parseEdgeJSON(venue.segmentsJson, &graph_);
+  const std::filesystem::path segmentsPath = venue.directory / kSegmentsFile;
+  DocumentReport segments;
+  Parser::parseEdgeJSON(venue.segmentsJson, &graph_, &segments);
+  check(segments, segmentsPath, warnings);
+  if (graph_.getAllEdges().empty()) {
+    throw std::runtime_error(segmentsPath.string() + ": holds no edge between two of the points");
+  }
   graph_.setFloorId(start.startingFloorId);
 
+  const std::filesystem::path beaconsPath = venue.directory / kBeaconsFile;
+  DocumentReport beacons;
   try {
-    beacons_ = algorithm::helpers::Parser::parseBeaconJSON(venue.beaconsJson, &settings_.BeaconFamilies);
+    beacons_ = Parser::parseBeaconJSON(venue.beaconsJson, &settings_.BeaconFamilies, &beacons);
   } catch (const std::runtime_error &error) {
-    throw std::runtime_error(std::string(kBeaconsFile) + ": " + error.what());
+    throw std::runtime_error(beaconsPath.string() + ": " + error.what());
   }
+  check(beacons, beaconsPath, warnings);
+  readReferences(venue, warnings);
 
   algorithm_ = std::make_unique<algorithm::Algorithm>(&graph_, this, &settings_);
   algorithm_->feedData(settings::FeedWithBeaconList, &beacons_.list);
@@ -53,6 +86,24 @@ void ReplayEngine::onBluedotPositionUpdate(const algorithm::graph::IndoorLocatio
   feedFingerprintDataForFloor(location.floorId);
 }
 
+void ReplayEngine::readReferences(const VenueDocuments &venue, ReplayWarnings &warnings) {
+  const std::filesystem::path floorsPath = venue.directory / kFloorsFile;
+  for (std::size_t i = 0; i < settings_.universalFloorMapping.size(); ++i) {
+    const algorithm::graph::FloorIDEntry &floor = settings_.universalFloorMapping[i];
+    if (floor.fingerprintReferenceFullPath.empty()) {
+      continue;
+    }
+    DocumentReport report;
+    if (references_.reference(floor.floorId, floor.fingerprintReferenceFullPath, &report) == nullptr) {
+      throw std::runtime_error(floorsPath.string() + ": floor " + std::to_string(floor.floorId) +
+                               ": fingerprint reference: " + report.fault);
+    }
+    for (const std::string &skipped : report.skipped) {
+      warnings.warn(floor.fingerprintReferenceFullPath + ": " + skipped);
+    }
+  }
+}
+
 void ReplayEngine::feedFingerprintDataForFloor(std::int64_t floorId) {
   const algorithm::graph::FloorIDEntry *floor = settings_.universalFloorMapping.findByFloorId(floorId);
   if (floor == nullptr || floor->fingerprintReferenceFullPath.empty()) {
@@ -60,6 +111,8 @@ void ReplayEngine::feedFingerprintDataForFloor(std::int64_t floorId) {
   }
   reference_ = std::make_unique<algorithm::beacons::FingerprintFloorData>(floor->fingerprintReferenceFullPath,
                                                                           floorId, settings::FRF_JSON_FILE);
+  // Read up front; should the file have changed since, the engine reads it as it is now.
+  reference_->parsed = references_.reference(floorId, floor->fingerprintReferenceFullPath);
   settings_.beryl.floorId = floorId;
   algorithm_->feedData(settings::FeedWithBeaconFloor, reference_.get());
   referenceFeeds_.push_back(floorId);

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "wren-replay/ReplayWarnings.h"
 #include "wren-replay/VenueDirectory.h"
 #include "wren/beacons/FingerprintFloorData.h"
+#include "wren/beacons/FingerprintReferenceCache.h"
 #include "wren/engine/Algorithm.h"
 #include "wren/engine/AlgorithmListener.h"
 #include "wren/graph/Graph.h"
@@ -25,12 +27,14 @@ struct RecordingStart {
 // One engine over a venue directory, set up as the SDK's engine bridge sets it up: the settings (the
 // bridge's fixed values, the engine's defaults for the rest), the route graph viewed on the starting
 // floor, the registered beacons, the engine and the venue feeds. Like the bridge it feeds a floor's
-// fingerprint reference whenever the blue dot's floor changes.
+// fingerprint reference whenever the blue dot's floor changes; each reference is read once, up front.
 class ReplayEngine : public algorithm::AlgorithmListener {
 public:
-  // Throws std::runtime_error when the beacons document cannot be read.
+  // Each element that a reader skips is told on `warnings`. Throws std::runtime_error naming the file
+  // for a document that is not JSON of its shape, that gives no node or no edge, a beacons document
+  // with an unusable element, and a floor's reference that cannot be read.
   ReplayEngine(VenueDocuments venue, algorithm::settings::EstimatedLocationProviderType providers,
-               const RecordingStart &start);
+               const RecordingStart &start, ReplayWarnings &warnings);
   ~ReplayEngine();
   ReplayEngine(const ReplayEngine &) = delete;
   ReplayEngine &operator=(const ReplayEngine &) = delete;
@@ -56,11 +60,13 @@ public:
                        const algorithm::graph::EdgeList *) override {}
 
 private:
+  void readReferences(const VenueDocuments &venue, ReplayWarnings &warnings);
   void feedFingerprintDataForFloor(std::int64_t floorId);
 
   algorithm::settings::Settings settings_;
   algorithm::graph::Graph graph_;
   algorithm::helpers::ParsedBeacons beacons_;
+  algorithm::beacons::FingerprintReferenceCache references_;
   std::unique_ptr<algorithm::beacons::FingerprintFloorData> reference_;
   std::unique_ptr<algorithm::Algorithm> algorithm_;
   std::int64_t blueDotFloorId_ = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ protected:
   void SetUp() override { writeSyntheticVenueDirectory(venue, scratch.path()); }
 
   std::unique_ptr<ReplayEngine> build(EstimatedLocationProviderType providers = Beryl | Audit) {
-    return std::make_unique<ReplayEngine>(readVenueDirectory(scratch.path()), providers, start);
+    return std::make_unique<ReplayEngine>(readVenueDirectory(scratch.path(), warnings), providers, start,
+                                          warnings);
   }
   void writeFloors(const std::string &json) { writeTextFile(scratch.path() / kFloorsFile, json); }
   static void blueDotOn(ReplayEngine &engine, std::int64_t floorId) {
@@ -34,6 +36,8 @@ protected:
   }
 
   algorithm::helpers::DiagnosticCapture quiet;
+  std::ostringstream warningText;
+  ReplayWarnings warnings{warningText};
   algorithm::helpers::VirtualClock clock{1.7e9};
   wrentest::ScratchDirectory scratch;
   const SyntheticVenue venue;
@@ -84,8 +88,8 @@ TEST_F(ReplayEngineTest, BeaconsTheReaderRefusesStopTheSetUp) {
     build();
     FAIL() << "built";
   } catch (const std::runtime_error &error) {
-    EXPECT_EQ(std::string(error.what()),
-              "beacons.json: parseBeaconJSON: Mandatory property missing or wrong type.");
+    EXPECT_EQ(std::string(error.what()), (scratch.path() / kBeaconsFile).string() +
+                                             ": parseBeaconJSON: Mandatory property missing or wrong type.");
   }
 }
 

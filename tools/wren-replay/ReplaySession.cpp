@@ -18,12 +18,14 @@ namespace {
 
 using algorithm::diagnostic::LogFile;
 
-// Writes the blue dot after each replayed cycle, stamped with the cycle's log time.
+// Writes the blue dot after each replayed cycle, stamped with the cycle's log time, and tells each
+// record the replay skips with its line.
 class CsvPlaybackListener : public algorithm::diagnostic::PlaybackListener,
                             public algorithm::diagnostic::PlaybackStatusWrapper {
 public:
-  CsvPlaybackListener(LogFile &log, algorithm::Algorithm &engine, std::ostream &csv)
-      : log_(log), engine_(engine), csv_(csv) {}
+  CsvPlaybackListener(LogFile &log, algorithm::Algorithm &engine, std::ostream &csv,
+                      const std::filesystem::path &logPath, ReplayWarnings &warnings)
+      : log_(log), engine_(engine), csv_(csv), logPath_(logPath), warnings_(warnings) {}
 
   void onIterationPlayed(int iteration) override {
     const double time = log_.getPlaybackIterations()->at(iteration)->getTimestamp();
@@ -32,6 +34,12 @@ public:
   }
   void onPlaybackFinished() override {}
   void onPlaybackError(const std::string &message) override { error_ = message; }
+  void onRecordSkipped(const algorithm::diagnostic::LogRecord &record, const std::string &reason) override {
+    const bool snapshot = record.getRecordType() == algorithm::diagnostic::LRT_Algorithm;
+    warnings_.warn(logPath_.string() + ":" + std::to_string(record.getSourceLine()) + ": " +
+                   algorithm::diagnostic::logRecordTag(record.getRecordType()) + " " + reason +
+                   (snapshot ? ", engine cycle skipped" : ", record skipped"));
+  }
   bool isPlaybackRunning() override { return true; }
 
   int played() const { return played_; }
@@ -41,6 +49,8 @@ private:
   LogFile &log_;
   algorithm::Algorithm &engine_;
   std::ostream &csv_;
+  const std::filesystem::path &logPath_;
+  ReplayWarnings &warnings_;
   int played_ = 0;
   std::optional<std::string> error_;
 };
@@ -60,12 +70,13 @@ double replayStartTime(LogFile &log) {
 } // namespace
 
 ReplaySession::ReplaySession(const ReplayOptions &options, std::ostream &warnings)
-    : log_(readEngineLog(options.logPath, warnings)) {
-  VenueDocuments venue = readVenueDirectory(options.venueDirectory);
+    : logPath_(options.logPath), warnings_(warnings), log_(readEngineLog(options.logPath, warnings_)) {
+  VenueDocuments venue = readVenueDirectory(options.venueDirectory, warnings_);
   if (!options.realtime) {
     clock_.emplace(replayStartTime(*log_));
   }
-  engine_ = std::make_unique<ReplayEngine>(std::move(venue), options.providers, recordingStartOf(*log_));
+  engine_ =
+      std::make_unique<ReplayEngine>(std::move(venue), options.providers, recordingStartOf(*log_), warnings_);
 }
 
 // The engine goes before the clock it reads and the log it was fed from.
@@ -73,7 +84,7 @@ ReplaySession::~ReplaySession() { engine_.reset(); }
 
 int ReplaySession::play(std::ostream &csv) {
   csv << kBlueDotCsvHeader << '\n';
-  CsvPlaybackListener listener(*log_, engine_->engine(), csv);
+  CsvPlaybackListener listener(*log_, engine_->engine(), csv, logPath_, warnings_);
   using algorithm::diagnostic::LoggingHelper;
   LoggingHelper helper(&listener, &listener);
   if (clock_) {
@@ -84,6 +95,10 @@ int ReplaySession::play(std::ostream &csv) {
   helper.stopPlayback();
   if (listener.error()) {
     throw std::runtime_error("replay did not start: " + *listener.error());
+  }
+  warnings_.finish();
+  if (listener.played() == 0) {
+    warnings_.warn(logPath_.string() + ": no engine cycle was replayed; the CSV holds its header only");
   }
   return listener.played();
 }

@@ -6,46 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rapidjson/document.h"
+#include "wren-replay/ReplayWarnings.h"
 #include "wren/venue/Parser.h"
 
 namespace wrenreplay {
-
-namespace {
-
-enum class DocumentShape { DataArray, Array };
-
-// The engine's readers take a document they cannot use as empty, so the tool checks the shape first
-// and stops with the file's name instead of replaying an empty venue.
-void checkShape(const std::string &text, DocumentShape shape, const std::filesystem::path &path) {
-  rapidjson::Document document;
-  document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
-  if (document.HasParseError()) {
-    throw std::runtime_error(path.string() + ": not a JSON document");
-  }
-  if (shape == DocumentShape::Array) {
-    if (!document.IsArray()) {
-      throw std::runtime_error(path.string() + ": expected a JSON array of floors");
-    }
-    return;
-  }
-  const std::string expected = path.string() + ": expected a JSON object with a \"data\" array";
-  if (!document.IsObject()) {
-    throw std::runtime_error(expected);
-  }
-  const auto data = document.FindMember("data");
-  if (data == document.MemberEnd() || !data->value.IsArray()) {
-    throw std::runtime_error(expected);
-  }
-}
-
-std::string readDocument(const std::filesystem::path &path, DocumentShape shape) {
-  std::string text = readTextFile(path);
-  checkShape(text, shape, path);
-  return text;
-}
-
-} // namespace
 
 std::string readTextFile(const std::filesystem::path &path) {
   std::error_code error;
@@ -76,15 +40,30 @@ std::filesystem::path pathInside(const std::filesystem::path &directory, const s
   return directory / name;
 }
 
-VenueDocuments readVenueDirectory(const std::filesystem::path &directory) {
+VenueDocuments readVenueDirectory(const std::filesystem::path &directory, ReplayWarnings &warnings) {
   VenueDocuments venue;
-  venue.pointsJson = readDocument(directory / kPointsFile, DocumentShape::DataArray);
-  venue.segmentsJson = readDocument(directory / kSegmentsFile, DocumentShape::DataArray);
-  venue.beaconsJson = readDocument(directory / kBeaconsFile, DocumentShape::DataArray);
+  venue.directory = directory;
+  venue.pointsJson = readTextFile(directory / kPointsFile);
+  venue.segmentsJson = readTextFile(directory / kSegmentsFile);
+  venue.beaconsJson = readTextFile(directory / kBeaconsFile);
 
   const std::filesystem::path floorsPath = directory / kFloorsFile;
-  algorithm::helpers::Parser::parseUniversalFloorMappingJSONtext(
-      readDocument(floorsPath, DocumentShape::Array), &venue.floors);
+  algorithm::helpers::DocumentReport report;
+  algorithm::helpers::Parser::parseUniversalFloorMappingJSONtext(readTextFile(floorsPath), &venue.floors,
+                                                                 &report);
+  if (!report.fault.empty()) {
+    throw std::runtime_error(floorsPath.string() + ": " + report.fault);
+  }
+  if (!report.defaulted.empty()) {
+    // Floor -1 stands for "no floor": such an entry would place every fix nowhere.
+    throw std::runtime_error(floorsPath.string() + ": " + report.defaulted.front());
+  }
+  for (const std::string &skipped : report.skipped) {
+    warnings.warn(floorsPath.string() + ": " + skipped);
+  }
+  if (venue.floors.size() == 0) {
+    throw std::runtime_error(floorsPath.string() + ": holds no floor");
+  }
   for (std::size_t i = 0; i < venue.floors.size(); ++i) {
     algorithm::graph::FloorIDEntry &floor = venue.floors[i];
     // Only the file name relative to the directory is taken from the document.
@@ -93,9 +72,7 @@ VenueDocuments readVenueDirectory(const std::filesystem::path &directory) {
       continue;
     }
     try {
-      const std::filesystem::path reference = pathInside(directory, floor.fingerprintReferenceFile);
-      readDocument(reference, DocumentShape::DataArray);
-      floor.fingerprintReferenceFullPath = reference.string();
+      floor.fingerprintReferenceFullPath = pathInside(directory, floor.fingerprintReferenceFile).string();
     } catch (const std::runtime_error &error) {
       throw std::runtime_error(floorsPath.string() + ": floor " + std::to_string(floor.floorId) +
                                ": fingerprint reference: " + error.what());

@@ -51,8 +51,9 @@ void writeTestData(const std::filesystem::path &directory) {
   const wrenreplay::RecordingStart start{.venueName = "Synthetic venue",
                                          .deviceType = "Phone",
                                          .startingFloorId = SyntheticVenue::kLowerFloorId};
-  wrenreplay::ReplayEngine replay(wrenreplay::readVenueDirectory(directory),
-                                  settings::Beryl | settings::Audit, start);
+  wrenreplay::ReplayWarnings warnings(std::cerr);
+  wrenreplay::ReplayEngine replay(wrenreplay::readVenueDirectory(directory, warnings),
+                                  settings::Beryl | settings::Audit, start, warnings);
   Algorithm &engine = replay.engine();
 
   diagnostic::LoggingHelper recorder(nullptr, nullptr);

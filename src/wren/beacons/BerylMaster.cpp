@@ -120,7 +120,11 @@ void BerylMaster::feedWithBeaconFloor(const beacons::FingerprintFloorData *data)
   }
   settings->berylCurrentFloorId = data->floorId;
   bool loaded = false;
-  if (!data->reference.empty()) {
+  if (data->parsed != nullptr) {
+    referenceBuckets.scorch();
+    referenceBuckets.appendCopiesOf(*data->parsed);
+    loaded = true;
+  } else if (!data->reference.empty()) {
     switch (data->format) {
     case settings::FRF_JSON_FILE:
       helpers::Parser::parseReferenceJSONfile(data->reference, &referenceBuckets);

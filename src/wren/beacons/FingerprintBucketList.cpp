@@ -1,6 +1,7 @@
 #include "wren/beacons/FingerprintBucketList.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "wren/helpers/DiagnosticSink.h"
@@ -59,6 +60,20 @@ void FingerprintBucketList::log(int marked, const graph::IndoorLocation &referen
       line += "*";
     }
     helpers::diagnosticLine(line);
+  }
+}
+
+void FingerprintBucketList::appendCopiesOf(const FingerprintBucketList &other) {
+  buckets_.reserve(buckets_.size() + other.size());
+  for (const FingerprintBucket *bucket : other) {
+    auto copy = std::make_unique<FingerprintBucket>(bucket->location, true);
+    for (const auto &[identification, reading] : bucket->readings) {
+      auto readingCopy = std::make_unique<FingerprintReading>(*reading);
+      if (copy->push_back(readingCopy.get())) {
+        readingCopy.release();
+      }
+    }
+    buckets_.push_back(copy.release());
   }
 }
 

@@ -25,6 +25,9 @@ public:
   void scorch(std::size_t position);
   // Deletes every bucket and empties the list.
   void scorch();
+  // Appends owning copies of the other list's buckets and their readings, as a fresh read of the
+  // same reference would give them (scores and exclusions at their start values).
+  void appendCopiesOf(const FingerprintBucketList &other);
 
   void logReadings() const;
   // The first buckets with their scores; those below `marked` are starred.

@@ -1,11 +1,15 @@
 #include "wren/diagnostic/LogFile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
+#include "wren/diagnostic/RecordCompleteness.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
 #include "wren/helpers/TextHelpers.h"
@@ -177,17 +181,21 @@ void LogFile::parseFileContents(const std::string &filename, const std::string &
   // The iterations point into the records: they go with them.
   resetPlayback();
   logRecords = std::make_unique<LogRecordPtrQueue>();
+  lineFaults.clear();
   this->filename = filename;
   std::size_t lineNumber = 1;
+  std::size_t fileLine = 0;
   int previousIndex = 0;
   std::size_t start = 0;
   while (start < contents.size()) {
     std::size_t end = contents.find('\n', start);
-    if (end == std::string::npos) {
+    const bool ended = end != std::string::npos;
+    if (!ended) {
       end = contents.size();
     }
     const std::string line = contents.substr(start, end - start);
     start = end + 1;
+    ++fileLine;
     if (line.starts_with("//")) {
       say("Line: " + line + ". Ignored because it starts with //.");
       continue;
@@ -198,7 +206,7 @@ void LogFile::parseFileContents(const std::string &filename, const std::string &
     } else if (number <= kHeaderLines) {
       readHeaderValue(number, line);
     } else {
-      readRecord(line, previousIndex);
+      readRecord(line, fileLine, ended, previousIndex);
     }
   }
 }
@@ -239,7 +247,7 @@ void LogFile::readHeaderValue(std::size_t number, const std::string &line) {
   }
 }
 
-void LogFile::readRecord(const std::string &line, int &previousIndex) {
+void LogFile::readRecord(const std::string &line, std::size_t fileLine, bool ended, int &previousIndex) {
   std::unique_ptr<LogRecord> record = LogRecord::LogRecordFactory(line);
   if (record == nullptr) {
     if (line.empty() || line.front() == ' ') {
@@ -247,9 +255,18 @@ void LogFile::readRecord(const std::string &line, int &previousIndex) {
     } else {
       say("Unknown Line = " + line);
       say("Not a supported log record. Ignored. Advance to next line.");
+      lineFaults.push_back({fileLine, "not a log record"});
     }
     return;
   }
+  // Every record line the library writes ends with a line end; a last line without one was cut.
+  std::optional<std::string> missing = ended ? missingPartOf(line, record->getRecordType()) : "no line end";
+  if (missing) {
+    say("Truncated Line = " + line);
+    lineFaults.push_back({fileLine, "truncated (" + *missing + ")"});
+    return;
+  }
+  record->setSourceLine(static_cast<unsigned int>(std::min<std::size_t>(fileLine, UINT_MAX)));
   if (record->getLineIndex() == -1) {
     // "+" after the largest index stays there instead of overflowing.
     const int next = previousIndex < std::numeric_limits<int>::max() ? previousIndex + 1 : previousIndex;

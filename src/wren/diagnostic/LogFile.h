@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "wren/accelerometer/AccelerometerData.h"
 #include "wren/compass/CompassData.h"
@@ -54,6 +55,13 @@ private:
 
 using PlaybackIterationPtrQueue = std::deque<std::unique_ptr<PlaybackIteration>>;
 
+// A line of a file's text that gave no record: its number, from 1 as an editor counts (comment
+// lines included), and why.
+struct LogLineFault {
+  std::size_t line;
+  std::string reason; // "not a log record", or "truncated (...)"
+};
+
 // The format version this library writes and reads.
 constexpr unsigned int kLogFileVersion = 11;
 
@@ -86,7 +94,11 @@ public:
   std::string toString() const;
   // Reads a file's text in place of the records and header values; the iterations and the replay
   // position start afresh. Throws std::runtime_error("Wrong log file version.") for another version.
+  // A record line cut short (without its line end, or with fewer fields or readings than it should
+  // hold) is left out, so that no half record is ever replayed.
   void parseFileContents(const std::string &filename, const std::string &contents);
+  // The record lines of the text last read that gave no record, in file order.
+  const std::vector<LogLineFault> &getLineFaults() const { return lineFaults; }
   void debugDump() const;
 
   // Built on the first call that finds records; null while the file holds none.
@@ -126,7 +138,7 @@ private:
   // The readers of one line of a file's text by its place: the version, the other header values, a record.
   void readVersion(const std::string &line);
   void readHeaderValue(std::size_t number, const std::string &line);
-  void readRecord(const std::string &line, int &previousIndex);
+  void readRecord(const std::string &line, std::size_t fileLine, bool ended, int &previousIndex);
 
   std::string filename;
   double createdTimeStamp;
@@ -141,6 +153,7 @@ private:
   std::string notes;
   std::unique_ptr<LogRecordPtrQueue> logRecords;
   std::unique_ptr<PlaybackIterationPtrQueue> playbackIterations;
+  std::vector<LogLineFault> lineFaults;
 };
 
 // The value of a header line: the text between the first ':' and the next ':' or the end, not

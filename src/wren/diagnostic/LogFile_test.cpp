@@ -234,9 +234,52 @@ TEST_F(LogFileTest, RecordLinesAreNumberedAndUnknownLinesSkipped) {
   EXPECT_NE(said.find("Unknown Line = Xyzw:"), std::string::npos);
   EXPECT_NE(said.find("Not a supported log record. Ignored. Advance to next line.\n"), std::string::npos);
   EXPECT_NE(said.find("Unknown Line = 'quoted\n"), std::string::npos);
-  // The last line needs no line break.
+  // A last record line without its line break was cut while written: it is told, never read.
   const LogFile unterminated("x.txt", kHeader + acce("2020-06-01 10:15:02.300", "4").substr(0, 40));
-  EXPECT_EQ(unterminated.getLogRecords()->size(), 1u);
+  EXPECT_EQ(unterminated.getLogRecords()->size(), 0u);
+  ASSERT_EQ(unterminated.getLineFaults().size(), 1u);
+  EXPECT_EQ(unterminated.getLineFaults()[0].line, 11u);
+  EXPECT_EQ(unterminated.getLineFaults()[0].reason, "truncated (no line end)");
+}
+
+TEST_F(LogFileTest, RecordLinesCutShortAreToldAndLeftOut) {
+  const std::string time = "2020-06-01 10:15:02.300";
+  const std::string reading = "(3D9C4E2A-7B51-4F08-9A6E-51C0D2B7E8F4,0x002A,0x04B8,-90|0)\t";
+  struct Case {
+    std::string line;
+    std::string reason; // empty: a whole record
+  };
+  const std::vector<Case> cases = {
+      {"Acce:\t" + time + "\t+\t0\t-0.5\t-1\t\n", ""},
+      {"Acce:\t" + time + "\t+\t0\t-0.5\t\n", "truncated (4 of 5 fields)"},
+      {"Gyro:\t" + time + "\n", "truncated (1 of 5 fields)"},
+      {"Comp:\t" + time + "\t+\t17\t20\t15\t0\t0\t\n", "truncated (7 of 8 fields)"},
+      {"Beac:\t" + time + "\t+\t2\t" + reading + reading + "\n", ""},
+      {"Beac:\t" + time + "\t+\t3\t" + reading + reading + "\n", "truncated (2 of 3 readings)"},
+      {"Beac:\t" + time + "\t+\t\n", "truncated (2 of 3 fields)"},
+      {"Beac:\t" + time + "\t+\t0\t\n", ""},
+      {"WiFi:\t" + time + "\t+\t\n", "truncated (2 of 3 fields)"},
+      {"Top_:\t" + time + "\t+\t2\t52.5,13.4,201\t\n", "truncated (1 of 2 readings)"},
+      // A snapshot is replayed by its time alone, and a note may be empty.
+      {"Algo:\t" + time + "\t+\t\n", ""},
+      {"Note:\t" + time + "\t+\t\n", ""},
+      // Without its line end the last line was cut wherever it ends.
+      {"Acce:\t" + time + "\t+\t0\t-0.5\t-1\t", "truncated (no line end)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    const LogFile read("x.txt", kHeader + c.line);
+    EXPECT_EQ(read.getLogRecords()->size(), c.reason.empty() ? 1u : 0u);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(read.getLineFaults().empty());
+      ASSERT_EQ(read.getLogRecords()->size(), 1u);
+      EXPECT_EQ(read.getLogRecords()->front()->getSourceLine(), 11u);
+    } else {
+      ASSERT_EQ(read.getLineFaults().size(), 1u);
+      EXPECT_EQ(read.getLineFaults()[0].line, 11u);
+      EXPECT_EQ(read.getLineFaults()[0].reason, c.reason);
+    }
+  }
 }
 
 TEST_F(LogFileTest, PlusAfterTheLargestIndexStaysThere) {

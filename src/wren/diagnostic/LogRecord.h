@@ -71,6 +71,10 @@ public:
   int getLineIndex() const { return lineIndex; }
   void setLineIndex(unsigned int value);
   LogRecordType getRecordType() const { return recordType; }
+  // The line of the file it was read from, from 1 as an editor counts; 0 for a record not read from
+  // a file.
+  unsigned int getSourceLine() const { return sourceLine; }
+  void setSourceLine(unsigned int line) { sourceLine = line; }
 
   // The record of one line, or null for an empty line, a comment line (starting with "'") or an
   // unknown tag. Tags match whole and in any letter case.
@@ -85,6 +89,7 @@ protected:
   double timestamp;
   int lineIndex; // -1: one more than the previous record's ("+" on a line)
   LogRecordType recordType;
+  unsigned int sourceLine = 0;
 };
 
 class LogRecord4Algorithm : public LogRecord {

@@ -19,10 +19,13 @@ void say(std::string_view line) {
   }
 }
 
-void skipUnstamped(const LogRecord &record) {
+void skipUnstamped(const LogRecord &record, PlaybackListener *listener) {
   if (helpers::diagnosticEnabled()) {
     helpers::diagnosticLine(std::string("LoggingHelper: record ") + std::to_string(record.getLineIndex()) +
                             " (" + logRecordTag(record.getRecordType()) + ") has no time stamp; skipped.");
+  }
+  if (listener != nullptr) {
+    listener->onRecordSkipped(record, "no time stamp");
   }
 }
 
@@ -259,7 +262,7 @@ void LoggingHelper::playDue(LogFile *file, Algorithm *engine, double replayTime,
     const double stamp = input->getTimestamp();
     if (stamp <= 0) {
       ++file->playbackInputIndex;
-      skipUnstamped(*input);
+      skipUnstamped(*input, playbackListener);
       continue;
     }
     // An input stamped after its snapshot is due with the snapshot, so it cannot hold back the cycle.
@@ -279,7 +282,7 @@ void LoggingHelper::playDue(LogFile *file, Algorithm *engine, double replayTime,
     engine->cookAlgorithmInput();
     engine->runAlgorithm();
   } else {
-    skipUnstamped(*iteration.getLogRecordForAlgo());
+    skipUnstamped(*iteration.getLogRecordForAlgo(), playbackListener);
   }
   const int played = file->playbackIterationIndex;
   ++file->playbackIterationIndex;

@@ -4,6 +4,8 @@
 
 namespace algorithm::diagnostic {
 
+class LogRecord;
+
 // What a host hears of a replay; every call comes on the thread that runs the replay.
 class PlaybackListener {
 public:
@@ -14,6 +16,9 @@ public:
   virtual void onPlaybackFinished() = 0;
   // The replay did not start.
   virtual void onPlaybackError(const std::string &message) = 0;
+  // The replay passed over a record it cannot place in time, for `reason`: an input is not fed, and
+  // the cycle of a snapshot is not run.
+  virtual void onRecordSkipped(const LogRecord & /*record*/, const std::string & /*reason*/) {}
 };
 
 // Asked before every replay step: true while the replay shall go on.

@@ -1,7 +1,9 @@
 #include "wren/venue/Parser.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -153,28 +155,60 @@ graph::FloorIDEntry *appendFloorEntry(const Value &object, graph::FloorIDMap *ma
   return added;
 }
 
+constexpr const char *kNotJson = "not a JSON document";
+constexpr const char *kNoDataArray = "expected a JSON object with a \"data\" array";
+constexpr const char *kNoPosition = "no \"location\" with a numeric \"latitude\" and \"longitude\"";
+
+void reportFault(DocumentReport *report, const char *fault) {
+  if (report != nullptr) {
+    report->fault = fault;
+  }
+}
+
+// The document's "data" array, or null with the fault reported.
+const Value *readDataArray(const std::string &json, rapidjson::Document &document, DocumentReport *report) {
+  if (!parseText(json, document)) {
+    reportFault(report, kNotJson);
+    return nullptr;
+  }
+  const Value *data = dataArray(document);
+  if (data == nullptr) {
+    reportFault(report, kNoDataArray);
+  }
+  return data;
+}
+
+void reportSkipped(DocumentReport *report, const char *array, std::size_t index, const char *why) {
+  if (report != nullptr) {
+    report->skipped.push_back(std::string(array) + "[" + std::to_string(index) + "] skipped: " + why);
+  }
+}
+
 void reportFloorMapSize(const graph::FloorIDMap *map) {
   diagnosticLine("universalFloorMap size = " + std::to_string(map->size()));
 }
 
 } // namespace
 
-void Parser::parseNodeJSON(const std::string &json, graph::Graph *graph) {
+void Parser::parseNodeJSON(const std::string &json, graph::Graph *graph, DocumentReport *report) {
   if (graph == nullptr) {
     return;
   }
   rapidjson::Document document;
-  const Value *data = parseText(json, document) ? dataArray(document) : nullptr;
+  const Value *data = readDataArray(json, document, report);
   if (data == nullptr) {
     diagnosticWrite("Parse has error! parseNodeJSON");
     return;
   }
+  std::size_t index = 0;
   for (const Value &element : data->GetArray()) {
     double latitude = 0.0;
     double longitude = 0.0;
     if (!readPosition(element, latitude, longitude)) {
+      reportSkipped(report, "data", index++, kNoPosition);
       continue;
     }
+    ++index;
     graph->addNode(GetLongIfMember(element, "id", 0), GetStringIfMember(element, "name", ""),
                    GetStringIfMember(element, "description", ""),
                    corvoLocation(latitude, longitude, GetLongIfMember(element, "floorId", 0),
@@ -184,35 +218,45 @@ void Parser::parseNodeJSON(const std::string &json, graph::Graph *graph) {
   diagnosticLine("graph nodes size = " + std::to_string(graph->getNodes().size()));
 }
 
-void Parser::parseEdgeJSON(const std::string &json, graph::Graph *graph) {
+void Parser::parseEdgeJSON(const std::string &json, graph::Graph *graph, DocumentReport *report) {
   if (graph == nullptr) {
     return;
   }
   rapidjson::Document document;
-  const Value *data = parseText(json, document) ? dataArray(document) : nullptr;
+  const Value *data = readDataArray(json, document, report);
   if (data == nullptr) {
     diagnosticWrite("Parse has error! parseEdgeJSON");
     return;
   }
+  std::size_t index = 0;
   for (const Value &element : data->GetArray()) {
+    const std::size_t at = index++;
     if (!element.IsObject()) {
+      reportSkipped(report, "data", at, "not an object");
       continue;
     }
+    const std::size_t before = graph->getAllEdges().size();
     graph->addEdge(GetLongIfMember(element, "id", 0), GetLongIfMember(element, "startPointId", 0),
                    GetLongIfMember(element, "endPointId", 0), GetLongIfMember(element, "floorId", 0));
+    if (graph->getAllEdges().size() == before) {
+      reportSkipped(report, "data", at, "its \"startPointId\" or \"endPointId\" names no node");
+    }
   }
   diagnosticLine("graph all edge size = " + std::to_string(graph->getAllEdges().size()));
 }
 
-ParsedBeacons Parser::parseBeaconJSON(const std::string &json, beacons::BeaconFamilies *families) {
+ParsedBeacons Parser::parseBeaconJSON(const std::string &json, beacons::BeaconFamilies *families,
+                                      DocumentReport *report) {
   ParsedBeacons parsed;
   rapidjson::Document document;
-  const Value *data = parseText(json, document) ? dataArray(document) : nullptr;
+  const Value *data = readDataArray(json, document, report);
   if (data == nullptr) {
     diagnosticWrite("Parse has error! parseBeaconJSON");
     return parsed;
   }
+  std::size_t index = 0;
   for (const Value &element : data->GetArray()) {
+    const std::size_t at = index++;
     const std::string uuid = GetStringIfMember(element, "uuid", "");
     const beacons::BeaconIdentification identification = readIdentification(element, uuid);
     std::string name = GetStringIfMember(element, "name", "");
@@ -232,12 +276,15 @@ ParsedBeacons Parser::parseBeaconJSON(const std::string &json, beacons::BeaconFa
     parsed.list.addBeacon(spec.get());
     if (parsed.list.size() != before) {
       parsed.specs.push_back(std::move(spec));
+    } else {
+      reportSkipped(report, "data", at, "the same beacon is listed before it");
     }
   }
   return parsed;
 }
 
-void Parser::parseReferenceJSONfile(const std::string &path, beacons::FingerprintBucketList *list) {
+void Parser::parseReferenceJSONfile(const std::string &path, beacons::FingerprintBucketList *list,
+                                    DocumentReport *report) {
   if (list == nullptr) {
     return;
   }
@@ -248,6 +295,9 @@ void Parser::parseReferenceJSONfile(const std::string &path, beacons::Fingerprin
   }
   const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
+    if (report != nullptr) {
+      report->fault = std::string("cannot be opened: ") + std::strerror(errno);
+    }
     diagnosticLine("Parser::parseReferenceJSON: Error opening file! Has this floor been fingerprinted? " +
                    path);
     return;
@@ -257,13 +307,15 @@ void Parser::parseReferenceJSONfile(const std::string &path, beacons::Fingerprin
   rapidjson::Document document;
   document.ParseStream<kParseFlags>(stream);
   if (document.HasParseError() || dataArray(document) == nullptr) {
+    reportFault(report, document.HasParseError() ? kNotJson : kNoDataArray);
     diagnosticLine("Parser::parseReferenceJSON: Parse has error!");
     return;
   }
-  parseReferenceJSONdoc(document, list);
+  parseReferenceJSONdoc(document, list, report);
 }
 
-void Parser::parseReferenceJSONtext(const std::string &json, beacons::FingerprintBucketList *list) {
+void Parser::parseReferenceJSONtext(const std::string &json, beacons::FingerprintBucketList *list,
+                                    DocumentReport *report) {
   if (list == nullptr) {
     return;
   }
@@ -273,14 +325,15 @@ void Parser::parseReferenceJSONtext(const std::string &json, beacons::Fingerprin
     return;
   }
   rapidjson::Document document;
-  if (!parseText(json, document) || dataArray(document) == nullptr) {
+  if (readDataArray(json, document, report) == nullptr) {
     diagnosticWrite("Parser::parseReferenceJSONtext: Parse has error!");
     return;
   }
-  parseReferenceJSONdoc(document, list);
+  parseReferenceJSONdoc(document, list, report);
 }
 
-void Parser::parseReferenceJSONdoc(const rapidjson::Value &document, beacons::FingerprintBucketList *list) {
+void Parser::parseReferenceJSONdoc(const rapidjson::Value &document, beacons::FingerprintBucketList *list,
+                                   DocumentReport *report) {
   if (list == nullptr) {
     return;
   }
@@ -290,7 +343,9 @@ void Parser::parseReferenceJSONdoc(const rapidjson::Value &document, beacons::Fi
     return;
   }
   std::unique_ptr<beacons::FingerprintBucket> current;
+  std::size_t index = 0;
   for (const Value &element : data->GetArray()) {
+    const std::size_t at = index++;
     const float rssi = GetFloatIfMember(element, "rssi", 0.0f);
     double latitude = 0.0;
     double longitude = 0.0;
@@ -298,10 +353,17 @@ void Parser::parseReferenceJSONdoc(const rapidjson::Value &document, beacons::Fi
     std::uint16_t major = 0;
     std::uint16_t minor = 0;
     const Value *beaconIdText = findMember(element, "beaconId");
-    if (rssi == 0.0f || !readPosition(element, latitude, longitude) || beaconIdText == nullptr ||
-        !beaconIdText->IsString() ||
+    if (rssi == 0.0f) {
+      continue;
+    }
+    if (!readPosition(element, latitude, longitude)) {
+      reportSkipped(report, "data", at, kNoPosition);
+      continue;
+    }
+    if (beaconIdText == nullptr || !beaconIdText->IsString() ||
         !splitBeaconId(std::string_view(beaconIdText->GetString(), beaconIdText->GetStringLength()), uuid,
                        major, minor)) {
+      reportSkipped(report, "data", at, "no \"beaconId\" text of the form UUID.major.minor");
       continue;
     }
     beacons::BeaconReading beaconReading(std::string(uuid), major, minor, rssi, -1.0f, settings::BPT_Unknown);
@@ -342,19 +404,31 @@ void Parser::parseUniversalFloorMappingOneJSONtext(const std::string &json, grap
   reportFloorMapSize(map);
 }
 
-void Parser::parseUniversalFloorMappingJSONtext(const std::string &json, graph::FloorIDMap *map) {
+void Parser::parseUniversalFloorMappingJSONtext(const std::string &json, graph::FloorIDMap *map,
+                                                DocumentReport *report) {
   rapidjson::Document document;
   if (map == nullptr) {
     return;
   }
-  if (!parseText(json, document) || !document.IsArray()) {
+  const bool parsed = parseText(json, document);
+  if (!parsed || !document.IsArray()) {
+    reportFault(report, parsed ? "expected a JSON array of floors" : kNotJson);
     diagnosticWrite("Parse has error! parseUniversalFloorMappingJSONtext");
     return;
   }
+  std::size_t index = 0;
   for (const Value &element : document.GetArray()) {
-    if (element.IsObject()) {
-      appendFloorEntry(element, map)->floorLevel = GetLongIfMember(element, "floorLevel", 0);
+    const std::size_t at = index++;
+    if (!element.IsObject()) {
+      reportSkipped(report, "", at, "not an object");
+      continue;
     }
+    std::int64_t floorId = 0;
+    const Value *floorIdValue = findMember(element, "floorId");
+    if (report != nullptr && (floorIdValue == nullptr || !readIntegral(*floorIdValue, floorId))) {
+      report->defaulted.push_back("[" + std::to_string(at) + "]: \"floorId\" is missing or not an integer");
+    }
+    appendFloorEntry(element, map)->floorLevel = GetLongIfMember(element, "floorLevel", 0);
   }
   reportFloorMapSize(map);
 }

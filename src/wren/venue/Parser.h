@@ -28,6 +28,14 @@ struct ParsedBeacons {
   beacons::BeaconList list;
 };
 
+// What a reader could not use, for a host that tells its user. Elements are named by their place in
+// the document, from 0: "data[3]" in a document's "data" array, "[3]" in a floors array.
+struct DocumentReport {
+  std::string fault;                  // why the document gave nothing; empty when it was read
+  std::vector<std::string> skipped;   // "data[3] skipped: ...", one per element passed over
+  std::vector<std::string> defaulted; // "[1]: ...", one per element read with a stand-in for a value it needs
+};
+
 // Readers of the venue's JSON documents and the member getters they share. Stateless.
 //
 // Input is untrusted: every value's type is checked before it is read, so no document, however
@@ -36,22 +44,29 @@ struct ParsedBeacons {
 class Parser {
 public:
   // One node per element of "data"; prints the size of the graph's current floor view.
-  static void parseNodeJSON(const std::string &json, graph::Graph *graph);
+  static void parseNodeJSON(const std::string &json, graph::Graph *graph, DocumentReport *report = nullptr);
   // One edge per element of "data"; prints the number of all edges.
-  static void parseEdgeJSON(const std::string &json, graph::Graph *graph);
+  static void parseEdgeJSON(const std::string &json, graph::Graph *graph, DocumentReport *report = nullptr);
   // One registered beacon per element, tied to its family by its uuid as written. A beacon listed twice is
   // kept once (the first). Throws std::runtime_error when an element has no usable "major".
-  static ParsedBeacons parseBeaconJSON(const std::string &json, beacons::BeaconFamilies *families);
+  static ParsedBeacons parseBeaconJSON(const std::string &json, beacons::BeaconFamilies *families,
+                                       DocumentReport *report = nullptr);
 
   // Replace the list's buckets with the floor's reference: one owning bucket per run of readings at
   // the same position. A load that fails leaves the list empty.
-  static void parseReferenceJSONfile(const std::string &path, beacons::FingerprintBucketList *list);
-  static void parseReferenceJSONtext(const std::string &json, beacons::FingerprintBucketList *list);
-  static void parseReferenceJSONdoc(const rapidjson::Value &document, beacons::FingerprintBucketList *list);
+  static void parseReferenceJSONfile(const std::string &path, beacons::FingerprintBucketList *list,
+                                     DocumentReport *report = nullptr);
+  static void parseReferenceJSONtext(const std::string &json, beacons::FingerprintBucketList *list,
+                                     DocumentReport *report = nullptr);
+  // Readings without a signal (RSSI 0) are left out by design and not reported.
+  static void parseReferenceJSONdoc(const rapidjson::Value &document, beacons::FingerprintBucketList *list,
+                                    DocumentReport *report = nullptr);
 
   // Append floor entries read from one object, or from an array of objects.
   static void parseUniversalFloorMappingOneJSONtext(const std::string &json, graph::FloorIDMap *map);
-  static void parseUniversalFloorMappingJSONtext(const std::string &json, graph::FloorIDMap *map);
+  // An entry without an integer "floorId" is read as floor -1 and reported as defaulted.
+  static void parseUniversalFloorMappingJSONtext(const std::string &json, graph::FloorIDMap *map,
+                                                 DocumentReport *report = nullptr);
 
   // Prints an object's members, one line each.
   static void dumpValue(const rapidjson::Value &object);

@@ -1,6 +1,8 @@
 #include "lxlocation/managed/bridge/LXManagedPositionAlgorithmListener.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +192,29 @@ TEST_F(ListenerTest, BlueDotsOfANewFloorFeedItsReferenceAndAreConsumed) {
   }
   EXPECT_EQ(bridge.algorithmSettings()->beryl.floorId, 202);
   EXPECT_EQ(delegate->senders, (std::vector<LXManagedPositionAlgorithmWrapper *>{nullptr, nullptr}));
+}
+
+TEST_F(ListenerTest, EachFloorsReferenceIsReadOnceUntilItsFileChanges) {
+  const fs::path reference = platform.files.path() / "bundle" / "fingerprint_202.json";
+  ASSERT_TRUE(fs::exists(reference));
+  const auto visit = [this](std::int64_t floorId) {
+    listener.onBluedotPositionUpdate(dotAt(52.51, 13.39, floorId));
+  };
+  visit(202);
+  visit(203);
+  visit(202);
+  EXPECT_EQ(bridge.fingerprintFileReads(), 1);
+  std::string text;
+  {
+    std::ifstream in(reference, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The same reference, one byte longer.
+  std::ofstream(reference, std::ios::binary | std::ios::trunc) << text << ' ';
+  visit(203);
+  visit(202);
+  EXPECT_EQ(bridge.fingerprintFileReads(), 2);
+  EXPECT_EQ(bridge.algorithmSettings()->beryl.floorId, 202);
 }
 
 TEST_F(ListenerTest, OnlyErrorsAndFatalErrorsReachTheDelegate) {

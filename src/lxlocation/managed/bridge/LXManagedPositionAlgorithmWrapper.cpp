@@ -21,6 +21,7 @@
 #include "wren/beacons/BeaconReading.h"
 #include "wren/beacons/BeaconReadingPtrList.h"
 #include "wren/beacons/FingerprintFloorData.h"
+#include "wren/beacons/FingerprintReferenceCache.h"
 #include "wren/compass/CompassSensorData.h"
 #include "wren/engine/Algorithm.h"
 #include "wren/graph/Edge.h"
@@ -334,9 +335,18 @@ void LXManagedPositionAlgorithmWrapper::feedFingerprintDataForFloor(std::int64_t
   }
   log(3,
       "Fingerprint reference for floor ID " + std::to_string(floorId) + " being fed to managed algorithm.");
+  if (!fingerprintReferences_) {
+    fingerprintReferences_ = std::make_unique<algorithm::beacons::FingerprintReferenceCache>();
+  }
   algorithm::beacons::FingerprintFloorData reference(found->second, floorId, engine::FRF_JSON_FILE);
+  // A file that cannot be read is left to the engine, which says why.
+  reference.parsed = fingerprintReferences_->reference(floorId, found->second);
   algorithmSettings_->beryl.floorId = floorId;
   feed(engine::FeedWithBeaconFloor, &reference);
+}
+
+int LXManagedPositionAlgorithmWrapper::fingerprintFileReads() const {
+  return fingerprintReferences_ ? fingerprintReferences_->reads() : 0;
 }
 
 // ---- Tables of the registered beacons

@@ -26,6 +26,7 @@ class Algorithm;
 namespace beacons {
 class BeaconFamily;
 class BeaconReadingPtrList;
+class FingerprintReferenceCache;
 } // namespace beacons
 namespace graph {
 class FloorIDMap;
@@ -95,6 +96,8 @@ public:
   void initializeAlgorithm();
   // Feeds the floor's fingerprint file when the venue has one.
   void feedFingerprintDataForFloor(std::int64_t floorId);
+  // How many times a fingerprint file was read and parsed: once per floor, and again after it changed.
+  int fingerprintFileReads() const;
 
   // ---- Tables of the registered beacons
   // LXBeacon by identifier ("UUID.major.minor"); fills proximityUUIDs() as it goes.
@@ -184,6 +187,8 @@ private:
   std::unique_ptr<algorithm::graph::Graph> graph_;
   std::unique_ptr<algorithm::helpers::ParsedBeacons> observableBeacons_;
   std::unique_ptr<algorithm::beacons::BeaconReadingPtrList> lastBeaconReadings_;
+  // Each floor's fingerprint file, read once and fed again on every change to that floor.
+  std::unique_ptr<algorithm::beacons::FingerprintReferenceCache> fingerprintReferences_;
   std::unique_ptr<LXManagedPositionAlgorithmListener> algorithmListener_;
   std::unique_ptr<algorithm::Algorithm> algorithm_;
 };
