@@ -5,10 +5,12 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "wren/engine/EdgeJunction.h"
 #include "wren/graph/Edge.h"
 #include "wren/graph/Geometry.h"
 #include "wren/graph/Graph.h"
@@ -614,6 +616,327 @@ TEST_F(Tracker, AWalkFollowsTheCorridorOrTurnsAtTheJunction) {
     EXPECT_EQ(tracker.best()->edge->id, c.finalEdge) << c.name;
     EXPECT_EQ(tracker.best()->strikes, 0) << c.name;
   }
+}
+
+std::vector<std::int64_t> idsOf(const graph::EdgeList &edges) {
+  std::vector<std::int64_t> ids;
+  for (const Edge *edge : edges) {
+    ids.push_back(edge->id);
+  }
+  return ids;
+}
+
+TEST_F(Tracker, APositionOnAnEdgeKeepsTheLocationWithinTheEdgeOrTakesTheNearerNode) {
+  buildJunction();
+  struct Case {
+    const char *name;
+    std::int64_t edgeId;
+    double east, north;
+    std::int64_t node; // 0: the location itself
+  };
+  const Case cases[] = {
+      {"on the edge", AB, 10, 0, 0},
+      {"beside the edge, nearer than its length to both nodes", AB, 20, 30, 0},
+      {"before the start", AB, -5, 0, A},
+      {"beyond the end", AB, 52, 0, B},
+      {"far beside the start", AB, 2, 39.5, A},
+      {"beyond the end of a northward edge", BD, 40, 85, D},
+  };
+  for (const Case &c : cases) {
+    IndoorLocation location = at(c.east, c.north);
+    location.description = "asked";
+    const IndoorLocation placed = tracker.determinePositionOnEdge(location, edge(c.edgeId));
+    const IndoorLocation expected = c.node == 0 ? location : nodeWithId(c.node)->getLocation();
+    EXPECT_EQ(placed.latitude, expected.latitude) << c.name;
+    EXPECT_EQ(placed.longitude, expected.longitude) << c.name;
+    EXPECT_EQ(placed.description, expected.description) << c.name;
+  }
+  const IndoorLocation alone = tracker.determinePositionOnEdge(at(300, 300), nullptr);
+  EXPECT_EQ(alone.latitude, at(300, 300).latitude);
+}
+
+TEST_F(Tracker, TheClosestEdgePositionIsTheNearestSeedOrNone) {
+  buildJunction();
+  struct Case {
+    const char *name;
+    double east, north;
+    bool found;
+    double expectedEast, expectedNorth;
+  };
+  const Case cases[] = {
+      {"beside the corridor", 20, 2, true, 20, 0},
+      // 3 m from BC, 3.2 m from B on AB, 1 m from BD.
+      {"nearest to the side edge", 41, 3, true, 40, 3},
+      {"past the dead end, within the threshold", 83, 0, true, 80, 0},
+      {"beyond the threshold of every edge", 20, 10, false, 0, 0},
+  };
+  for (const Case &c : cases) {
+    const std::optional<IndoorLocation> closest = tracker.findClosestEdgePosition(at(c.east, c.north));
+    ASSERT_EQ(closest.has_value(), c.found) << c.name;
+    if (c.found) {
+      EXPECT_NEAR(eastOf(*closest), c.expectedEast, 0.01) << c.name;
+      EXPECT_NEAR(northOf(*closest), c.expectedNorth, 0.01) << c.name;
+    }
+  }
+  // A query, not a seeding.
+  EXPECT_TRUE(tracker.empty());
+}
+
+TEST_F(Tracker, CandidateEdgesAreTheCurrentFloorEdgesNearTheDotNearestFirst) {
+  buildJunction();
+  // Beside the junction, on another floor.
+  node(5, 42, 2);
+  node(6, 60, 2);
+  graph.addEdge(9, 5, 6, FLOOR + 1);
+  // A side corridor starting 9 m north of the corridor.
+  node(7, 28, 9);
+  node(8, 28, 30);
+  graph.addEdge(10, 7, 8, FLOOR);
+  graph.setFloorId(-1);
+  graph.setFloorId(FLOOR);
+  struct Case {
+    const char *name;
+    std::int64_t edgeId;
+    double east, north;
+    std::int64_t toward;
+    std::vector<std::int64_t> listed; // before the call
+    std::vector<std::int64_t> expected;
+  };
+  const Case cases[] = {
+      // All three edges meet 5 m away at B: the dot's own edge comes last; the side corridor is 11.4 m
+      // away.
+      {"near the junction on the corridor", AB, 35, 0, B, {}, {BC, BD, AB, 10}},
+      {"near the junction past it", BC, 45, 0, C, {}, {AB, BD, BC}},
+      {"near the junction on the side edge", BD, 40, 3, D, {}, {AB, BC, BD, 10}},
+      // 9 m from the side corridor, 12 m from the junction.
+      {"nearest to another edge", AB, 28, 0, A, {}, {10, BC, BD, AB}},
+      {"near one end only", AB, 10, 0, B, {}, {AB}},
+      {"near the dead end", BC, 70, 0, C, {}, {BC}},
+      {"no node within reach", BD, 40, 20, D, {}, {}},
+      {"appended after what is listed", AB, 35, 0, B, {BD}, {BD, BC, BD, AB, 10}},
+  };
+  for (const Case &c : cases) {
+    tracker.clear();
+    const EstimatedEdgePosition *dot = addDot(c.edgeId, c.east, c.north, c.toward);
+    graph::EdgeList edges;
+    for (std::int64_t id : c.listed) {
+      edges.push_back(edge(id));
+    }
+    tracker.findCandidateEdges(*dot, edges);
+    EXPECT_EQ(idsOf(edges), c.expected) << c.name;
+  }
+}
+
+TEST_F(Tracker, TheDotsOwnEdgeIsTheLeastDesirableCandidate) {
+  buildJunction();
+  struct Case {
+    const char *name;
+    std::vector<std::int64_t> listed;
+    std::vector<std::int64_t> expected;
+  };
+  const Case cases[] = {
+      {"first", {AB, BC, BD}, {BC, BD, AB}},
+      {"in the middle", {BC, AB, BD}, {BC, BD, AB}},
+      {"already last", {BC, BD, AB}, {BC, BD, AB}},
+      {"absent", {BD, BC}, {BD, BC}},
+      {"alone", {AB}, {AB}},
+      {"twice", {AB, BC, AB, BD}, {BC, BD, AB, AB}},
+      {"empty", {}, {}},
+  };
+  const EstimatedEdgePosition *dot = addDot(AB, 20, 0, B);
+  for (const Case &c : cases) {
+    graph::EdgeList edges;
+    for (std::int64_t id : c.listed) {
+      edges.push_back(edge(id));
+    }
+    sortCandidateEdgesByDesireability(*dot, edges);
+    EXPECT_EQ(idsOf(edges), c.expected) << c.name;
+  }
+  graph::EdgeList edges;
+  edges.push_back(edge(AB));
+  edges.push_back(edge(BC));
+  EstimatedEdgePosition offGraph(nullptr, at(0, 0), &settings);
+  sortCandidateEdgesByDesireability(offGraph, edges);
+  EXPECT_EQ(idsOf(edges), (std::vector<std::int64_t>{AB, BC}));
+}
+
+TEST_F(Tracker, RemovingEdgesTakesTheFirstWithEachIdentifier) {
+  buildJunction();
+  // A second edge that reuses AB's identifier.
+  graph.addEdge(AB, C, D, FLOOR);
+  Edge *twin = graph.getAllEdges()[3];
+  ASSERT_NE(twin, edge(AB));
+  struct Case {
+    const char *name;
+    std::vector<Edge *> edges, toRemove;
+    std::vector<Edge *> expected;
+  };
+  const Case cases[] = {
+      {"one", {edge(AB), edge(BC), edge(BD)}, {edge(BC)}, {edge(AB), edge(BD)}},
+      {"the first of two", {edge(AB), edge(BC), edge(AB)}, {edge(AB)}, {edge(BC), edge(AB)}},
+      {"each once", {edge(AB), edge(BC), edge(AB)}, {edge(AB), edge(AB)}, {edge(BC)}},
+      {"several, in any order", {edge(AB), edge(BC), edge(BD)}, {edge(BD), edge(AB)}, {edge(BC)}},
+      {"not listed", {edge(AB), edge(BC)}, {edge(BD)}, {edge(AB), edge(BC)}},
+      {"more than listed", {edge(AB)}, {edge(AB), edge(AB)}, {}},
+      {"by identifier", {edge(BC), twin}, {edge(AB)}, {edge(BC)}},
+      {"nothing to remove", {edge(AB), edge(BC)}, {}, {edge(AB), edge(BC)}},
+  };
+  for (const Case &c : cases) {
+    graph::EdgeList edges;
+    graph::EdgeList toRemove;
+    for (Edge *e : c.edges) {
+      edges.push_back(e);
+    }
+    for (Edge *e : c.toRemove) {
+      toRemove.push_back(e);
+    }
+    removeEdges(edges, toRemove);
+    EXPECT_EQ(std::vector<Edge *>(edges.begin(), edges.end()), c.expected) << c.name;
+    EXPECT_EQ(toRemove.size(), c.toRemove.size()) << c.name;
+  }
+  graph::EdgeList same;
+  same.push_back(edge(AB));
+  same.push_back(edge(BC));
+  removeEdges(same, same);
+  EXPECT_TRUE(same.empty());
+}
+
+TEST_F(Tracker, ClearingCandidatesLeavesTheirEdgesToTheGraph) {
+  buildJunction();
+  std::vector<CandidateEdge> candidates{{edge(AB), 1.0}, {edge(BC), 2.0}};
+  clearVector(candidates);
+  EXPECT_TRUE(candidates.empty());
+  ASSERT_EQ(graph.getEdges().size(), 3u);
+  EXPECT_EQ(edge(BC)->startNode, nodeWithId(B));
+  clearVector(candidates);
+  EXPECT_TRUE(candidates.empty());
+}
+
+TEST_F(Tracker, TheSharedNodeIsWhereTwoEdgesMeet) {
+  buildJunction();
+  graph.addEdge(4, C, D, FLOOR);
+  struct Case {
+    const char *name;
+    std::int64_t dotEdge, edgeId;
+    std::int64_t expected; // 0: none
+  };
+  const Case cases[] = {
+      {"the corridor goes on", AB, BC, B},    {"the side edge", AB, BD, B},
+      {"from the side edge", BD, BC, B},      {"back onto the corridor", BC, AB, B},
+      {"its own edge: the start", AB, AB, A}, {"a closing edge from the far end", BC, 4, C},
+      {"edges that do not meet", AB, 4, 0},
+  };
+  // Halfway along each edge.
+  const auto middleOf = [](std::int64_t id) { return id == AB ? 20.0 : id == BC ? 60.0 : 40.0; };
+  for (const Case &c : cases) {
+    tracker.clear();
+    const EstimatedEdgePosition *dot =
+        addDot(c.dotEdge, middleOf(c.dotEdge), c.dotEdge == BD ? 20.0 : 0.0, B);
+    Node *shared = getSharedNode(*dot, edge(c.edgeId));
+    EXPECT_EQ(shared, c.expected == 0 ? nullptr : nodeWithId(c.expected)) << c.name;
+    if (shared != nullptr) {
+      EXPECT_TRUE(shared == edge(c.edgeId)->startNode || shared == edge(c.edgeId)->endNode) << c.name;
+    }
+  }
+  const EstimatedEdgePosition *dot = addDot(AB, 20, 0, B);
+  EXPECT_EQ(getSharedNode(*dot, nullptr), nullptr);
+  EstimatedEdgePosition offGraph(nullptr, at(0, 0), &settings);
+  EXPECT_EQ(getSharedNode(offGraph, edge(AB)), nullptr);
+}
+
+TEST_F(Tracker, TheStartingNodeIsTheSharedOneOrReachedFromTheEndNode) {
+  buildJunction();
+  constexpr std::int64_t CD = 4;
+  graph.addEdge(CD, C, D, FLOOR);
+  struct Case {
+    const char *name;
+    double east; // of the dot on AB, travelling toward B
+    std::int64_t edgeId;
+    std::vector<std::int64_t> listed;
+    std::int64_t expected; // 0: none
+  };
+  const Case cases[] = {
+      {"shared", 38, BC, {BD}, B},
+      {"shared, without an end node", 20, BD, {}, B},
+      {"reached by a listed edge", 38, CD, {BC}, C},
+      {"the last listed edge decides", 38, CD, {BC, BD}, D},
+      {"in the other order", 38, CD, {BD, BC}, C},
+      {"a listed edge that leads elsewhere", 38, CD, {AB}, B},
+      {"nothing listed: the end node", 38, CD, {}, B},
+      {"no end node", 20, CD, {BC}, 0},
+  };
+  for (const Case &c : cases) {
+    tracker.clear();
+    const EstimatedEdgePosition *dot = addDot(AB, c.east, 0, B);
+    ASSERT_EQ(dot->endNode, c.east > 25 ? nodeWithId(B) : nullptr) << c.name;
+    graph::EdgeList edges;
+    for (std::int64_t id : c.listed) {
+      edges.push_back(edge(id));
+    }
+    EXPECT_EQ(getStartingNode(*dot, edge(c.edgeId), edges),
+              c.expected == 0 ? nullptr : nodeWithId(c.expected))
+        << c.name;
+  }
+}
+
+TEST_F(Tracker, TheFirstGreenDotOnAnEdge) {
+  buildJunction();
+  EstimatedEdgePosition *first = addDot(AB, 10, 0, B);
+  EstimatedEdgePosition *side = addDot(BD, 40, 20, D);
+  addDot(AB, 30, 0, B);
+  struct Case {
+    const char *name;
+    const Edge *edge;
+    std::ptrdiff_t index;
+    const EstimatedEdgePosition *dot;
+  };
+  const Case cases[] = {
+      {"two on the edge: the first", edge(AB), 0, first},
+      {"one on the edge", edge(BD), 1, side},
+      {"none on the edge", edge(BC), -1, nullptr},
+      {"no edge", nullptr, -1, nullptr},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(tracker.indexOfEstimatedEdgePositionInEstimatedEdgeArray(c.edge), c.index) << c.name;
+    EXPECT_EQ(tracker.getEstimatedEdgePositionObjectOfEdge(c.edge), c.dot) << c.name;
+  }
+}
+
+TEST_F(Tracker, TheAverageGreenDotIsTheBestAtTheMeanOfTheFirstThree) {
+  buildJunction();
+  struct Place {
+    std::int64_t edgeId;
+    double east, north;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Place> dots; // best first
+    double east, north;
+  };
+  const Case cases[] = {
+      {"one", {{AB, 10, 0}}, 10, 0},
+      {"two", {{AB, 10, 0}, {AB, 20, 0}}, 15, 0},
+      {"three", {{AB, 10, 0}, {BD, 40, 6}, {BC, 70, 0}}, 40, 2},
+      {"only the first three", {{AB, 10, 0}, {BD, 40, 6}, {BC, 70, 0}, {BD, 40, 39}}, 40, 2},
+  };
+  for (const Case &c : cases) {
+    tracker.clear();
+    for (const Place &place : c.dots) {
+      addDot(place.edgeId, place.east, place.north, B);
+    }
+    tracker.best()->here.description = "best";
+    tracker.best()->here.floorLevel = 7;
+    const std::optional<IndoorLocation> average = tracker.calculateAverageGreenDots();
+    ASSERT_TRUE(average.has_value()) << c.name;
+    EXPECT_NEAR(eastOf(*average), c.east, 0.01) << c.name;
+    EXPECT_NEAR(northOf(*average), c.north, 0.01) << c.name;
+    EXPECT_EQ(average->description, "best") << c.name;
+    EXPECT_EQ(average->floorLevel, 7) << c.name;
+    // The dots themselves stay where they are.
+    EXPECT_NEAR(eastOf(tracker.best()->here), c.dots[0].east, 0.01) << c.name;
+  }
+  tracker.clear();
+  EXPECT_FALSE(tracker.calculateAverageGreenDots().has_value());
 }
 
 TEST(WeightedCompassHeading, TurnsTheReferenceTowardTheHeading) {
