@@ -2,152 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
 #include <optional>
-#include <set>
-#include <string>
 #include <vector>
 
-#include "wren/engine/EdgeJunction.h"
-#include "wren/graph/Edge.h"
-#include "wren/graph/Geometry.h"
-#include "wren/graph/Graph.h"
-#include "wren/graph/Node.h"
-#include "wren/helpers/Clock.h"
-#include "wren/settings/Settings.h"
+#include "wrentest/JunctionTracker.h"
 
 namespace algorithm {
 namespace {
 
-using graph::Edge;
-using graph::EstimatedEdgePosition;
-using graph::IndoorLocation;
-using graph::Node;
-
-constexpr std::int64_t FLOOR = 10;
-constexpr double UNKNOWN = -999.0;
-constexpr double STEP = 1.2; // m a tick
-constexpr double METRES_PER_DEGREE = helpers::EARTH_RADIUS_METERS * std::numbers::pi / 180.0;
-
-// Node and edge ids of the junction.
-enum : std::int64_t { A = 1, B = 2, C = 3, D = 4 };
-enum : std::int64_t { AB = 1, BC = 2, BD = 3 };
-
-// Builds small route graphs in metres east and north of one origin and drives the tracker tick by
-// tick as the engine's moving step does.
-class Tracker : public ::testing::Test {
-protected:
-  void SetUp() override { setHeading(90.0); }
-
-  IndoorLocation at(double east, double north) const {
-    IndoorLocation location = helpers::moveADistanceWithDirection(origin, 90, east);
-    location = helpers::moveADistanceWithDirection(location, 0, north);
-    location.confidenceFactor = 1.0f;
-    return location;
-  }
-  double eastOf(const IndoorLocation &location) const {
-    return (location.longitude - origin.longitude) * std::cos(origin.latitude * std::numbers::pi / 180) *
-           METRES_PER_DEGREE;
-  }
-  double northOf(const IndoorLocation &location) const {
-    return (location.latitude - origin.latitude) * METRES_PER_DEGREE;
-  }
-
-  void node(std::int64_t id, double east, double north) {
-    graph.addNode(id, "N" + std::to_string(id), "", at(east, north), "");
-  }
-  Edge *edge(std::int64_t id) const {
-    for (Edge *candidate : graph.getAllEdges()) {
-      if (candidate->id == id) {
-        return candidate;
-      }
-    }
-    return nullptr;
-  }
-  Node *nodeWithId(std::int64_t id) const {
-    for (Node *candidate : graph.getAllNodes()) {
-      if (candidate->getId() == id) {
-        return candidate;
-      }
-    }
-    return nullptr;
-  }
-
-  // A corridor A - B - C of two collinear 40 m edges running east, and a side edge B - D of 40 m
-  // running north from B: a T junction at B and a dead end at C.
-  void buildJunction() {
-    node(A, 0, 0);
-    node(B, 40, 0);
-    node(C, 80, 0);
-    node(D, 40, 40);
-    graph.addEdge(AB, A, B, FLOOR);
-    graph.addEdge(BC, B, C, FLOOR);
-    graph.addEdge(BD, B, D, FLOOR);
-    graph.setFloorId(FLOOR);
-  }
-
-  void setHeading(double heading) { settings.algoCompassData.compassHeadingCooked = heading; }
-  void setInputs(double turn = 0.0) { tracker.setInputs({STEP, 0.0, turn}); }
-
-  // A green dot on the edge at the place given, travelling toward the node, with the compass trusted
-  // fully and its end zone known, as seeding and spawning leave it.
-  EstimatedEdgePosition *addDot(std::int64_t edgeId, double east, double north, std::int64_t toward) {
-    auto dot = std::make_unique<EstimatedEdgePosition>(edge(edgeId), at(east, north), &settings);
-    dot->orientToward(nodeWithId(toward));
-    dot->setWeightedCompassValue();
-    Node *zone = nullptr;
-    dot->atEnd = tracker.isAtEndOfEdge(dot->here, dot->edge, &zone);
-    dot->endNode = zone;
-    EstimatedEdgePosition *raw = dot.get();
-    tracker.greenDots->push_back(std::move(dot));
-    return raw;
-  }
-
-  // One moving step with no orange dot; the top guess is the best dot, unless one is given.
-  void tick(const IndoorLocation *topGuess = nullptr) {
-    clock.advance(0.5);
-    IndoorLocation guess = topGuess != nullptr ? *topGuess : tracker.best()->here;
-    guess.rebirth();
-    tracker.moveGreenDots(IndoorLocation(), guess);
-    EXPECT_EQ(tracker.workingList, nullptr);
-    std::set<const EstimatedEdgePosition *> distinct;
-    for (const auto &dot : *tracker.greenDots) {
-      ASSERT_NE(dot, nullptr);
-      EXPECT_TRUE(distinct.insert(dot.get()).second);
-    }
-  }
-
-  std::vector<std::int64_t> dotEdges() const {
-    std::vector<std::int64_t> ids;
-    for (const auto &dot : *tracker.greenDots) {
-      ids.push_back(dot->edge->id);
-    }
-    return ids;
-  }
-  std::size_t dotsOn(std::int64_t edgeId) const {
-    std::size_t count = 0;
-    for (const auto &dot : *tracker.greenDots) {
-      count += dot->edge->id == edgeId ? 1 : 0;
-    }
-    return count;
-  }
-  bool isGreenDot(const EstimatedEdgePosition *wanted) const {
-    for (const auto &dot : *tracker.greenDots) {
-      if (dot.get() == wanted) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  helpers::VirtualClock clock{1000.0};
-  IndoorLocation origin{45.0, -73.0, FLOOR, 1, settings::Corvo};
-  settings::Settings settings;
-  graph::Graph graph{&settings};
-  GreenDotTracker tracker{&graph, &settings};
-};
+using wrentest::Tracker;
 
 std::vector<double> deltasOf(const EstimatedEdgePositionList &list) {
   std::vector<double> deltas;
@@ -618,14 +482,6 @@ TEST_F(Tracker, AWalkFollowsTheCorridorOrTurnsAtTheJunction) {
   }
 }
 
-std::vector<std::int64_t> idsOf(const graph::EdgeList &edges) {
-  std::vector<std::int64_t> ids;
-  for (const Edge *edge : edges) {
-    ids.push_back(edge->id);
-  }
-  return ids;
-}
-
 TEST_F(Tracker, APositionOnAnEdgeKeepsTheLocationWithinTheEdgeOrTakesTheNearerNode) {
   buildJunction();
   struct Case {
@@ -718,164 +574,9 @@ TEST_F(Tracker, CandidateEdgesAreTheCurrentFloorEdgesNearTheDotNearestFirst) {
   for (const Case &c : cases) {
     tracker.clear();
     const EstimatedEdgePosition *dot = addDot(c.edgeId, c.east, c.north, c.toward);
-    graph::EdgeList edges;
-    for (std::int64_t id : c.listed) {
-      edges.push_back(edge(id));
-    }
+    graph::EdgeList edges = listOf(c.listed);
     tracker.findCandidateEdges(*dot, edges);
     EXPECT_EQ(idsOf(edges), c.expected) << c.name;
-  }
-}
-
-TEST_F(Tracker, TheDotsOwnEdgeIsTheLeastDesirableCandidate) {
-  buildJunction();
-  struct Case {
-    const char *name;
-    std::vector<std::int64_t> listed;
-    std::vector<std::int64_t> expected;
-  };
-  const Case cases[] = {
-      {"first", {AB, BC, BD}, {BC, BD, AB}},
-      {"in the middle", {BC, AB, BD}, {BC, BD, AB}},
-      {"already last", {BC, BD, AB}, {BC, BD, AB}},
-      {"absent", {BD, BC}, {BD, BC}},
-      {"alone", {AB}, {AB}},
-      {"twice", {AB, BC, AB, BD}, {BC, BD, AB, AB}},
-      {"empty", {}, {}},
-  };
-  const EstimatedEdgePosition *dot = addDot(AB, 20, 0, B);
-  for (const Case &c : cases) {
-    graph::EdgeList edges;
-    for (std::int64_t id : c.listed) {
-      edges.push_back(edge(id));
-    }
-    sortCandidateEdgesByDesireability(*dot, edges);
-    EXPECT_EQ(idsOf(edges), c.expected) << c.name;
-  }
-  graph::EdgeList edges;
-  edges.push_back(edge(AB));
-  edges.push_back(edge(BC));
-  EstimatedEdgePosition offGraph(nullptr, at(0, 0), &settings);
-  sortCandidateEdgesByDesireability(offGraph, edges);
-  EXPECT_EQ(idsOf(edges), (std::vector<std::int64_t>{AB, BC}));
-}
-
-TEST_F(Tracker, RemovingEdgesTakesTheFirstWithEachIdentifier) {
-  buildJunction();
-  // A second edge that reuses AB's identifier.
-  graph.addEdge(AB, C, D, FLOOR);
-  Edge *twin = graph.getAllEdges()[3];
-  ASSERT_NE(twin, edge(AB));
-  struct Case {
-    const char *name;
-    std::vector<Edge *> edges, toRemove;
-    std::vector<Edge *> expected;
-  };
-  const Case cases[] = {
-      {"one", {edge(AB), edge(BC), edge(BD)}, {edge(BC)}, {edge(AB), edge(BD)}},
-      {"the first of two", {edge(AB), edge(BC), edge(AB)}, {edge(AB)}, {edge(BC), edge(AB)}},
-      {"each once", {edge(AB), edge(BC), edge(AB)}, {edge(AB), edge(AB)}, {edge(BC)}},
-      {"several, in any order", {edge(AB), edge(BC), edge(BD)}, {edge(BD), edge(AB)}, {edge(BC)}},
-      {"not listed", {edge(AB), edge(BC)}, {edge(BD)}, {edge(AB), edge(BC)}},
-      {"more than listed", {edge(AB)}, {edge(AB), edge(AB)}, {}},
-      {"by identifier", {edge(BC), twin}, {edge(AB)}, {edge(BC)}},
-      {"nothing to remove", {edge(AB), edge(BC)}, {}, {edge(AB), edge(BC)}},
-  };
-  for (const Case &c : cases) {
-    graph::EdgeList edges;
-    graph::EdgeList toRemove;
-    for (Edge *e : c.edges) {
-      edges.push_back(e);
-    }
-    for (Edge *e : c.toRemove) {
-      toRemove.push_back(e);
-    }
-    removeEdges(edges, toRemove);
-    EXPECT_EQ(std::vector<Edge *>(edges.begin(), edges.end()), c.expected) << c.name;
-    EXPECT_EQ(toRemove.size(), c.toRemove.size()) << c.name;
-  }
-  graph::EdgeList same;
-  same.push_back(edge(AB));
-  same.push_back(edge(BC));
-  removeEdges(same, same);
-  EXPECT_TRUE(same.empty());
-}
-
-TEST_F(Tracker, ClearingCandidatesLeavesTheirEdgesToTheGraph) {
-  buildJunction();
-  std::vector<CandidateEdge> candidates{{edge(AB), 1.0}, {edge(BC), 2.0}};
-  clearVector(candidates);
-  EXPECT_TRUE(candidates.empty());
-  ASSERT_EQ(graph.getEdges().size(), 3u);
-  EXPECT_EQ(edge(BC)->startNode, nodeWithId(B));
-  clearVector(candidates);
-  EXPECT_TRUE(candidates.empty());
-}
-
-TEST_F(Tracker, TheSharedNodeIsWhereTwoEdgesMeet) {
-  buildJunction();
-  graph.addEdge(4, C, D, FLOOR);
-  struct Case {
-    const char *name;
-    std::int64_t dotEdge, edgeId;
-    std::int64_t expected; // 0: none
-  };
-  const Case cases[] = {
-      {"the corridor goes on", AB, BC, B},    {"the side edge", AB, BD, B},
-      {"from the side edge", BD, BC, B},      {"back onto the corridor", BC, AB, B},
-      {"its own edge: the start", AB, AB, A}, {"a closing edge from the far end", BC, 4, C},
-      {"edges that do not meet", AB, 4, 0},
-  };
-  // Halfway along each edge.
-  const auto middleOf = [](std::int64_t id) { return id == AB ? 20.0 : id == BC ? 60.0 : 40.0; };
-  for (const Case &c : cases) {
-    tracker.clear();
-    const EstimatedEdgePosition *dot =
-        addDot(c.dotEdge, middleOf(c.dotEdge), c.dotEdge == BD ? 20.0 : 0.0, B);
-    Node *shared = getSharedNode(*dot, edge(c.edgeId));
-    EXPECT_EQ(shared, c.expected == 0 ? nullptr : nodeWithId(c.expected)) << c.name;
-    if (shared != nullptr) {
-      EXPECT_TRUE(shared == edge(c.edgeId)->startNode || shared == edge(c.edgeId)->endNode) << c.name;
-    }
-  }
-  const EstimatedEdgePosition *dot = addDot(AB, 20, 0, B);
-  EXPECT_EQ(getSharedNode(*dot, nullptr), nullptr);
-  EstimatedEdgePosition offGraph(nullptr, at(0, 0), &settings);
-  EXPECT_EQ(getSharedNode(offGraph, edge(AB)), nullptr);
-}
-
-TEST_F(Tracker, TheStartingNodeIsTheSharedOneOrReachedFromTheEndNode) {
-  buildJunction();
-  constexpr std::int64_t CD = 4;
-  graph.addEdge(CD, C, D, FLOOR);
-  struct Case {
-    const char *name;
-    double east; // of the dot on AB, travelling toward B
-    std::int64_t edgeId;
-    std::vector<std::int64_t> listed;
-    std::int64_t expected; // 0: none
-  };
-  const Case cases[] = {
-      {"shared", 38, BC, {BD}, B},
-      {"shared, without an end node", 20, BD, {}, B},
-      {"reached by a listed edge", 38, CD, {BC}, C},
-      {"the last listed edge decides", 38, CD, {BC, BD}, D},
-      {"in the other order", 38, CD, {BD, BC}, C},
-      {"a listed edge that leads elsewhere", 38, CD, {AB}, B},
-      {"nothing listed: the end node", 38, CD, {}, B},
-      {"no end node", 20, CD, {BC}, 0},
-  };
-  for (const Case &c : cases) {
-    tracker.clear();
-    const EstimatedEdgePosition *dot = addDot(AB, c.east, 0, B);
-    ASSERT_EQ(dot->endNode, c.east > 25 ? nodeWithId(B) : nullptr) << c.name;
-    graph::EdgeList edges;
-    for (std::int64_t id : c.listed) {
-      edges.push_back(edge(id));
-    }
-    EXPECT_EQ(getStartingNode(*dot, edge(c.edgeId), edges),
-              c.expected == 0 ? nullptr : nodeWithId(c.expected))
-        << c.name;
   }
 }
 
