@@ -87,7 +87,8 @@ public:
   bool isEdgeInHighlightedRoute(const graph::Edge *edge) const;
   double getDistanceToHighlightedRoute(const graph::IndoorLocation &location) const;
 
-  // ---- Queries that no engine step makes
+  // ---- Queries of the graph and the green dots; the end-of-edge handling looks up the first dot on an
+  // edge, no engine step makes the others.
   // Where a position made on the edge for the location lies.
   graph::IndoorLocation determinePositionOnEdge(const graph::IndoorLocation &location,
                                                 graph::Edge *edge) const;
@@ -95,7 +96,7 @@ public:
   // threshold.
   std::optional<graph::IndoorLocation> findClosestEdgePosition(const graph::IndoorLocation &location) const;
   // Appends every current-floor edge with a node within the turn's inclusion distance of the position,
-  // nearest node first; on a tie the position's own edge comes after the others.
+  // nearest node first; the position's own edge counts 1 cm farther, so an edge as near comes first.
   void findCandidateEdges(const graph::EstimatedEdgePosition &position, graph::EdgeList &edges) const;
   // The first green dot on the edge (same identifier), in the green dots' order (also while the moving
   // step hands them to the working list): null, or -1, when none is.
