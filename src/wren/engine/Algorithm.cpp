@@ -338,6 +338,12 @@ void Algorithm::updateAlgoCookedHeading(double heading) {
   settings->algoCompassData.compassHeadingCooked = heading;
 }
 
+bool Algorithm::isUsingGPS(MotionType /*motion*/) const { return false; }
+
+graph::IndoorLocation Algorithm::getUsableGPS(const graph::IndoorLocation & /*location*/) const {
+  return graph::IndoorLocation(Algo);
+}
+
 // ---- Colour dots
 
 void Algorithm::recordColorDot(const graph::IndoorLocation &location) {

@@ -113,6 +113,11 @@ public:
   void setCookedOrangeDot(const graph::IndoorLocation &value) { orangeDot = value; }
   void updateAlgoCookedHeading(double heading);
 
+  // ---- GPS in the tracking: the engine takes GPS only through the arbiter's GPS master, so the
+  // tracking never uses it and finds none usable, whatever the motion or the location.
+  bool isUsingGPS(settings::MotionType motion) const;
+  graph::IndoorLocation getUsableGPS(const graph::IndoorLocation &location) const;
+
   // ---- Colour dots
   void recordColorDot(const graph::IndoorLocation &location);
   void drawColorDots();
@@ -185,6 +190,8 @@ private:
   void getStationaryPosition();
   void getMovingPosition();
   graph::IndoorLocation extractPositionFromGreenDots(settings::MotionType motion) const;
+  // The location with the confidence that a position drawn from the green dots carries.
+  static graph::IndoorLocation computePositionConfidenceFromGreenDots(const graph::IndoorLocation &location);
   bool reseedAt(const graph::IndoorLocation &target);
   graph::IndoorLocation resetTarget(const graph::IndoorLocation &reference, float weight) const;
   void settleWithoutGreenDots(double stepHeading);

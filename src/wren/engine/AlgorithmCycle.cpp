@@ -293,9 +293,7 @@ void Algorithm::getStationaryPosition() {
     settings->lastMovedHeading = 0.0;
     settings->algoAccelData.clear(MT_LOCKED_STATIONARY);
   }
-  position.confidenceFactor = BLUE_DOT_CONFIDENCE;
-  position.confidenceRadius = BLUE_DOT_RADIUS;
-  setCookedBlueDot(position);
+  setCookedBlueDot(computePositionConfidenceFromGreenDots(position));
   notifyListenerDrawBluedot();
   routeStepOfBestDot(MT_STATIONARY);
   tracker.greenDots->annotateDots();
@@ -355,9 +353,7 @@ void Algorithm::getMovingPosition() {
           : best->edge->getHeadingNode(compass, static_cast<float>(settings->DEGREE_OF_TOLERANCE_STRAIGHT));
   notifyListenerOfDestinationNodeChange(best->edge->id,
                                         graph::Graph::findHeadingOfNodeOnEdge(ahead, best->edge));
-  blueDot.confidenceFactor = BLUE_DOT_CONFIDENCE;
-  blueDot.confidenceRadius = BLUE_DOT_RADIUS;
-  setCookedBlueDot(blueDot);
+  setCookedBlueDot(computePositionConfidenceFromGreenDots(blueDot));
   notifyListenerDrawBluedot();
   routeStepOfBestDot(MT_WALKING);
   tracker.greenDots->annotateDots();
@@ -380,6 +376,13 @@ IndoorLocation Algorithm::extractPositionFromGreenDots(MotionType motion) const 
   }
   position.provider = Algo;
   return position;
+}
+
+IndoorLocation Algorithm::computePositionConfidenceFromGreenDots(const IndoorLocation &location) {
+  IndoorLocation confident = location;
+  confident.confidenceFactor = BLUE_DOT_CONFIDENCE;
+  confident.confidenceRadius = BLUE_DOT_RADIUS;
+  return confident;
 }
 
 } // namespace algorithm

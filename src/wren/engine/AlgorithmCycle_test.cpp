@@ -210,6 +210,28 @@ TEST_F(CycleTest, WalkingMovesTheBlueDotAtMostThreeStepsARun) {
   }
 }
 
+TEST_F(CycleTest, TheBlueDotFromTheGreenDotsCarriesTheirConfidenceNotTheOrangeDots) {
+  struct Case {
+    MotionType motion;
+    double metresPerTick;
+  };
+  const Case cases[] = {{MT_STATIONARY, 0}, {MT_WALKING, 1.2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.motion);
+    engine.reset();
+    seed();
+    graph::IndoorLocation orange = fix(bestEast() + 2, 0.5f);
+    orange.confidenceRadius = 12.0f;
+    runWith(orange, c.motion, c.metresPerTick);
+    ASSERT_FALSE(greenDots().empty());
+    EXPECT_EQ(engine->getCookedBlueDot().confidenceFactor, 0.9f);
+    EXPECT_EQ(engine->getCookedBlueDot().confidenceRadius, 3.0f);
+    EXPECT_EQ(settings.lastBlueDot.confidenceFactor, 0.9f);
+    EXPECT_EQ(settings.lastBlueDot.confidenceRadius, 3.0f);
+    EXPECT_EQ(listener.events.back().kind, "EstimatedEdgePositionsUpdate");
+  }
+}
+
 TEST_F(CycleTest, WalkingOntoTheSameSpotLeavesTheLastMoveAlone) {
   seed();
   settings.lastMovedDistance = 4.5;

@@ -469,6 +469,31 @@ TEST_F(EngineTest, GuardHeldByAnotherThreadIsReportedAndTheStepSkipped) {
 
 // ---- Resets
 
+TEST_F(EngineTest, TheTrackingNeverUsesGPS) {
+  build(CMX | GPS);
+  graph::IndoorLocation gpsFix = fix();
+  gpsFix.provider = GPS;
+  feedCmx(fix());
+  tick();
+  ASSERT_FALSE(greenDots().empty());
+  struct Case {
+    MotionType motion;
+    graph::IndoorLocation location;
+  };
+  const Case cases[] = {
+      {MT_WALKING, gpsFix},           {MT_STATIONARY, gpsFix},
+      {MT_LOCKED_STATIONARY, gpsFix}, {MT_UNINITIALIZED, graph::IndoorLocation(None)},
+      {MT_UNKNOWN, fix(60, 1.0f)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.motion);
+    EXPECT_FALSE(engine->isUsingGPS(c.motion));
+    const graph::IndoorLocation usable = engine->getUsableGPS(c.location);
+    EXPECT_EQ(usable.provider, Algo);
+    EXPECT_FALSE(usable.isValid());
+  }
+}
+
 TEST_F(EngineTest, ResetKinds) {
   struct Case {
     ResetType type;

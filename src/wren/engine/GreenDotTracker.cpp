@@ -25,7 +25,10 @@ constexpr double UNKNOWN_HEADING = -999.0;
 constexpr double DELTA_ANGLE_BAND = 5.0; // degrees within which two delta angles count as equal
 constexpr double U_TURN_ANGLE = 135.0;   // degrees: a turn of more than this reverses the walk
 constexpr double NO_ROUTE_DISTANCE = 10000.0;
-constexpr std::size_t NO_DOT = static_cast<std::size_t>(-1);
+constexpr std::ptrdiff_t NO_DOT = -1;
+// m added to the position's own edge among the candidates, so that a neighbour as near comes first
+constexpr double OWN_EDGE_HANDICAP = 0.01;
+constexpr std::size_t AVERAGED_DOTS = 3;
 
 // Left and right turns alike.
 bool isUTurn(double turnAngle) { return std::fabs(turnAngle) > U_TURN_ANGLE; }
@@ -53,10 +56,6 @@ bool compareEstimatedEdgePositionByDistanceFromRawPosition(const EstimatedEdgePo
 bool compareEstimatedEdgePositionByHighlightRouteFlag(const EstimatedEdgePosition &a,
                                                       const EstimatedEdgePosition &b) {
   return a.onHighlightedRoute > b.onHighlightedRoute;
-}
-
-bool compareCandidateEdgeByDistanceFromGreenDot(const CandidateEdge &a, const CandidateEdge &b) {
-  return a.distance < b.distance;
 }
 
 void sortEstimatedEdgePositionsByDeltaAngle(EstimatedEdgePositionList &list) {
@@ -112,7 +111,8 @@ void GreenDotTracker::resetToThisPosition(const IndoorLocation &location) {
   }
 }
 
-void GreenDotTracker::LoadEdgesCloseTo(const IndoorLocation &location, EstimatedEdgePositionList &list) {
+void GreenDotTracker::LoadEdgesCloseTo(const IndoorLocation &location,
+                                       EstimatedEdgePositionList &list) const {
   const double heading = cookedHeading();
   for (Edge *edge : graph->getEdges()) {
     const IndoorLocation onEdge =
@@ -311,8 +311,8 @@ void GreenDotTracker::handleEndOfEdge(EstimatedEdgePosition &position) {
     }
 
     // The old edge, and a later dot already on the continuation, lose their standing.
-    const std::size_t onCurrent = firstDotOn(current->id);
-    const std::size_t onCandidate = firstDotOn(edge->id);
+    const std::ptrdiff_t onCurrent = indexOfEstimatedEdgePositionInEstimatedEdgeArray(current);
+    const std::ptrdiff_t onCandidate = indexOfEstimatedEdgePositionInEstimatedEdgeArray(edge);
     if (onCurrent != NO_DOT) {
       if (onCandidate != NO_DOT && onCandidate > onCurrent) {
         dotAt(onCandidate).strikes += static_cast<int>(maxStrikes);
@@ -331,19 +331,9 @@ void GreenDotTracker::handleEndOfEdge(EstimatedEdgePosition &position) {
   moveAlongThePath(position);
 }
 
-std::size_t GreenDotTracker::firstDotOn(std::int64_t edgeId) const {
-  const std::size_t count = moving ? movingDots.size() : greenDots->size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const EstimatedEdgePosition &dot = moving ? *movingDots[i] : *(*greenDots)[i];
-    if (dot.edge != nullptr && dot.edge->id == edgeId) {
-      return i;
-    }
-  }
-  return NO_DOT;
-}
-
-EstimatedEdgePosition &GreenDotTracker::dotAt(std::size_t index) const {
-  return moving ? *movingDots[index] : *(*greenDots)[index];
+EstimatedEdgePosition &GreenDotTracker::dotAt(std::ptrdiff_t index) const {
+  const auto at = static_cast<std::size_t>(index);
+  return moving ? *movingDots[at] : *(*greenDots)[at];
 }
 
 void GreenDotTracker::moveGreenDots(const IndoorLocation &orangeDot, const IndoorLocation &topGuess) {
@@ -439,6 +429,76 @@ double GreenDotTracker::getDistanceToHighlightedRoute(const IndoorLocation &loca
     nearest = std::min(nearest, helpers::computeDistance2D(location, onEdge));
   }
   return nearest;
+}
+
+// ---- Queries
+
+IndoorLocation GreenDotTracker::determinePositionOnEdge(const IndoorLocation &location, Edge *edge) const {
+  return EstimatedEdgePosition(edge, location, settings).here;
+}
+
+std::optional<IndoorLocation> GreenDotTracker::findClosestEdgePosition(const IndoorLocation &location) const {
+  EstimatedEdgePositionList seeds;
+  LoadEdgesCloseTo(location, seeds);
+  if (seeds.empty()) {
+    return std::nullopt;
+  }
+  return seeds[0]->getIndoorLocation();
+}
+
+void GreenDotTracker::findCandidateEdges(const EstimatedEdgePosition &position,
+                                         graph::EdgeList &edges) const {
+  const double threshold = settings->NEIGHBORING_EDGE_INCLUSION_THRESHOLD_TURN;
+  std::vector<CandidateEdge> candidates;
+  for (Edge *edge : graph->getEdges()) {
+    const double nearest = std::min(helpers::computeDistance2D(position.here, edge->startNode->getLocation()),
+                                    helpers::computeDistance2D(position.here, edge->endNode->getLocation()));
+    if (!(nearest < threshold)) {
+      continue;
+    }
+    const bool own = position.edge != nullptr && position.edge->id == edge->id;
+    candidates.push_back({edge, own ? nearest + OWN_EDGE_HANDICAP : nearest});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), compareCandidateEdgeByDistanceFromGreenDot);
+  for (const CandidateEdge &candidate : candidates) {
+    edges.push_back(candidate.edge);
+  }
+}
+
+std::ptrdiff_t GreenDotTracker::indexOfEstimatedEdgePositionInEstimatedEdgeArray(const Edge *edge) const {
+  if (edge == nullptr) {
+    return NO_DOT;
+  }
+  const std::size_t count = moving ? movingDots.size() : greenDots->size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const EstimatedEdgePosition &dot = moving ? *movingDots[i] : *(*greenDots)[i];
+    if (dot.edge != nullptr && dot.edge->id == edge->id) {
+      return static_cast<std::ptrdiff_t>(i);
+    }
+  }
+  return NO_DOT;
+}
+
+EstimatedEdgePosition *GreenDotTracker::getEstimatedEdgePositionObjectOfEdge(const Edge *edge) const {
+  const std::ptrdiff_t index = indexOfEstimatedEdgePositionInEstimatedEdgeArray(edge);
+  return index == NO_DOT ? nullptr : &dotAt(index);
+}
+
+std::optional<IndoorLocation> GreenDotTracker::calculateAverageGreenDots() const {
+  if (greenDots->empty()) {
+    return std::nullopt;
+  }
+  const std::size_t count = std::min(AVERAGED_DOTS, greenDots->size());
+  double latitude = 0.0;
+  double longitude = 0.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    latitude += (*greenDots)[i]->here.latitude;
+    longitude += (*greenDots)[i]->here.longitude;
+  }
+  IndoorLocation average = best()->getIndoorLocation();
+  average.latitude = latitude / static_cast<double>(count);
+  average.longitude = longitude / static_cast<double>(count);
+  return average;
 }
 
 } // namespace algorithm

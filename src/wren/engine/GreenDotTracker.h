@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "wren/engine/CandidateEdges.h"
 #include "wren/graph/EdgeList.h"
 #include "wren/graph/EstimatedEdgePositionList.h"
 #include "wren/graph/IndoorLocation.h"
@@ -20,12 +22,6 @@ namespace settings {
 class Settings;
 }
 
-// A continuing edge considered at the end of a green dot's edge, and how far it is.
-struct CandidateEdge {
-  graph::Edge *edge = nullptr; // not owned
-  double distance = 0.0;       // m
-};
-
 // The sort orders of the green dots: a comes before b when ...
 // ... it has fewer strikes.
 bool compareEstimatedEdgePositionByStrikes(const graph::EstimatedEdgePosition &a,
@@ -39,7 +35,6 @@ bool compareEstimatedEdgePositionByDistanceFromRawPosition(const graph::Estimate
 // ... it is on the highlighted route and b is not.
 bool compareEstimatedEdgePositionByHighlightRouteFlag(const graph::EstimatedEdgePosition &a,
                                                       const graph::EstimatedEdgePosition &b);
-bool compareCandidateEdgeByDistanceFromGreenDot(const CandidateEdge &a, const CandidateEdge &b);
 
 // Orders the list by delta angle. The 5-degree band makes that order non-transitive, which no
 // library sort may be given, so this is a stable insertion sort with an exact rule: going through the
@@ -71,7 +66,7 @@ public:
   // Seeds the green dots near the location (the list is not emptied first), best first.
   void resetToThisPosition(const graph::IndoorLocation &location);
   // Appends a position on every current-floor edge within the edge threshold, nearest first.
-  void LoadEdgesCloseTo(const graph::IndoorLocation &location, EstimatedEdgePositionList &list);
+  void LoadEdgesCloseTo(const graph::IndoorLocation &location, EstimatedEdgePositionList &list) const;
   // The moving step over every green dot: each moves along its edge or continues past its node; the
   // survivors, fewest strikes first, become the green dots.
   void moveGreenDots(const graph::IndoorLocation &orangeDot, const graph::IndoorLocation &topGuess);
@@ -92,6 +87,25 @@ public:
   bool isEdgeInHighlightedRoute(const graph::Edge *edge) const;
   double getDistanceToHighlightedRoute(const graph::IndoorLocation &location) const;
 
+  // ---- Queries of the graph and the green dots; the end-of-edge handling looks up the first dot on an
+  // edge, no engine step makes the others.
+  // Where a position made on the edge for the location lies.
+  graph::IndoorLocation determinePositionOnEdge(const graph::IndoorLocation &location,
+                                                graph::Edge *edge) const;
+  // Where the nearest position that seeding would make lies; none without an edge within the edge
+  // threshold.
+  std::optional<graph::IndoorLocation> findClosestEdgePosition(const graph::IndoorLocation &location) const;
+  // Appends every current-floor edge with a node within the turn's inclusion distance of the position,
+  // nearest node first; the position's own edge counts 1 cm farther, so an edge as near comes first.
+  void findCandidateEdges(const graph::EstimatedEdgePosition &position, graph::EdgeList &edges) const;
+  // The first green dot on the edge (same identifier), in the green dots' order (also while the moving
+  // step hands them to the working list): null, or -1, when none is.
+  graph::EstimatedEdgePosition *getEstimatedEdgePositionObjectOfEdge(const graph::Edge *edge) const;
+  std::ptrdiff_t indexOfEstimatedEdgePositionInEstimatedEdgeArray(const graph::Edge *edge) const;
+  // The best green dot's location at the mean latitude and longitude of the first three green dots
+  // (of all of them when fewer); none without a green dot.
+  std::optional<graph::IndoorLocation> calculateAverageGreenDots() const;
+
   // Deletes every green dot and the working list.
   void clear();
   bool empty() const { return greenDots->empty(); }
@@ -105,10 +119,7 @@ public:
 private:
   // The cooked compass heading of the engine; -999 unknown.
   double cookedHeading() const;
-  // The place of the first green dot on the edge in the green dots' order (also while the moving step
-  // hands them to the working list); -1 when none is.
-  std::size_t firstDotOn(std::int64_t edgeId) const;
-  graph::EstimatedEdgePosition &dotAt(std::size_t index) const;
+  graph::EstimatedEdgePosition &dotAt(std::ptrdiff_t index) const;
 
   graph::Graph *graph;          // not owned
   settings::Settings *settings; // not owned

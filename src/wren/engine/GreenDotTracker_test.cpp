@@ -2,150 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
-#include <set>
-#include <string>
+#include <optional>
 #include <vector>
 
-#include "wren/graph/Edge.h"
-#include "wren/graph/Geometry.h"
-#include "wren/graph/Graph.h"
-#include "wren/graph/Node.h"
-#include "wren/helpers/Clock.h"
-#include "wren/settings/Settings.h"
+#include "wrentest/JunctionTracker.h"
 
 namespace algorithm {
 namespace {
 
-using graph::Edge;
-using graph::EstimatedEdgePosition;
-using graph::IndoorLocation;
-using graph::Node;
-
-constexpr std::int64_t FLOOR = 10;
-constexpr double UNKNOWN = -999.0;
-constexpr double STEP = 1.2; // m a tick
-constexpr double METRES_PER_DEGREE = helpers::EARTH_RADIUS_METERS * std::numbers::pi / 180.0;
-
-// Node and edge ids of the junction.
-enum : std::int64_t { A = 1, B = 2, C = 3, D = 4 };
-enum : std::int64_t { AB = 1, BC = 2, BD = 3 };
-
-// Builds small route graphs in metres east and north of one origin and drives the tracker tick by
-// tick as the engine's moving step does.
-class Tracker : public ::testing::Test {
-protected:
-  void SetUp() override { setHeading(90.0); }
-
-  IndoorLocation at(double east, double north) const {
-    IndoorLocation location = helpers::moveADistanceWithDirection(origin, 90, east);
-    location = helpers::moveADistanceWithDirection(location, 0, north);
-    location.confidenceFactor = 1.0f;
-    return location;
-  }
-  double eastOf(const IndoorLocation &location) const {
-    return (location.longitude - origin.longitude) * std::cos(origin.latitude * std::numbers::pi / 180) *
-           METRES_PER_DEGREE;
-  }
-  double northOf(const IndoorLocation &location) const {
-    return (location.latitude - origin.latitude) * METRES_PER_DEGREE;
-  }
-
-  void node(std::int64_t id, double east, double north) {
-    graph.addNode(id, "N" + std::to_string(id), "", at(east, north), "");
-  }
-  Edge *edge(std::int64_t id) const {
-    for (Edge *candidate : graph.getAllEdges()) {
-      if (candidate->id == id) {
-        return candidate;
-      }
-    }
-    return nullptr;
-  }
-  Node *nodeWithId(std::int64_t id) const {
-    for (Node *candidate : graph.getAllNodes()) {
-      if (candidate->getId() == id) {
-        return candidate;
-      }
-    }
-    return nullptr;
-  }
-
-  // A corridor A - B - C of two collinear 40 m edges running east, and a side edge B - D of 40 m
-  // running north from B: a T junction at B and a dead end at C.
-  void buildJunction() {
-    node(A, 0, 0);
-    node(B, 40, 0);
-    node(C, 80, 0);
-    node(D, 40, 40);
-    graph.addEdge(AB, A, B, FLOOR);
-    graph.addEdge(BC, B, C, FLOOR);
-    graph.addEdge(BD, B, D, FLOOR);
-    graph.setFloorId(FLOOR);
-  }
-
-  void setHeading(double heading) { settings.algoCompassData.compassHeadingCooked = heading; }
-  void setInputs(double turn = 0.0) { tracker.setInputs({STEP, 0.0, turn}); }
-
-  // A green dot on the edge at the place given, travelling toward the node, with the compass trusted
-  // fully and its end zone known, as seeding and spawning leave it.
-  EstimatedEdgePosition *addDot(std::int64_t edgeId, double east, double north, std::int64_t toward) {
-    auto dot = std::make_unique<EstimatedEdgePosition>(edge(edgeId), at(east, north), &settings);
-    dot->orientToward(nodeWithId(toward));
-    dot->setWeightedCompassValue();
-    Node *zone = nullptr;
-    dot->atEnd = tracker.isAtEndOfEdge(dot->here, dot->edge, &zone);
-    dot->endNode = zone;
-    EstimatedEdgePosition *raw = dot.get();
-    tracker.greenDots->push_back(std::move(dot));
-    return raw;
-  }
-
-  // One moving step with no orange dot; the top guess is the best dot, unless one is given.
-  void tick(const IndoorLocation *topGuess = nullptr) {
-    clock.advance(0.5);
-    IndoorLocation guess = topGuess != nullptr ? *topGuess : tracker.best()->here;
-    guess.rebirth();
-    tracker.moveGreenDots(IndoorLocation(), guess);
-    EXPECT_EQ(tracker.workingList, nullptr);
-    std::set<const EstimatedEdgePosition *> distinct;
-    for (const auto &dot : *tracker.greenDots) {
-      ASSERT_NE(dot, nullptr);
-      EXPECT_TRUE(distinct.insert(dot.get()).second);
-    }
-  }
-
-  std::vector<std::int64_t> dotEdges() const {
-    std::vector<std::int64_t> ids;
-    for (const auto &dot : *tracker.greenDots) {
-      ids.push_back(dot->edge->id);
-    }
-    return ids;
-  }
-  std::size_t dotsOn(std::int64_t edgeId) const {
-    std::size_t count = 0;
-    for (const auto &dot : *tracker.greenDots) {
-      count += dot->edge->id == edgeId ? 1 : 0;
-    }
-    return count;
-  }
-  bool isGreenDot(const EstimatedEdgePosition *wanted) const {
-    for (const auto &dot : *tracker.greenDots) {
-      if (dot.get() == wanted) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  helpers::VirtualClock clock{1000.0};
-  IndoorLocation origin{45.0, -73.0, FLOOR, 1, settings::Corvo};
-  settings::Settings settings;
-  graph::Graph graph{&settings};
-  GreenDotTracker tracker{&graph, &settings};
-};
+using wrentest::Tracker;
 
 std::vector<double> deltasOf(const EstimatedEdgePositionList &list) {
   std::vector<double> deltas;
@@ -614,6 +480,164 @@ TEST_F(Tracker, AWalkFollowsTheCorridorOrTurnsAtTheJunction) {
     EXPECT_EQ(tracker.best()->edge->id, c.finalEdge) << c.name;
     EXPECT_EQ(tracker.best()->strikes, 0) << c.name;
   }
+}
+
+TEST_F(Tracker, APositionOnAnEdgeKeepsTheLocationWithinTheEdgeOrTakesTheNearerNode) {
+  buildJunction();
+  struct Case {
+    const char *name;
+    std::int64_t edgeId;
+    double east, north;
+    std::int64_t node; // 0: the location itself
+  };
+  const Case cases[] = {
+      {"on the edge", AB, 10, 0, 0},
+      {"beside the edge, nearer than its length to both nodes", AB, 20, 30, 0},
+      {"before the start", AB, -5, 0, A},
+      {"beyond the end", AB, 52, 0, B},
+      {"far beside the start", AB, 2, 39.5, A},
+      {"beyond the end of a northward edge", BD, 40, 85, D},
+  };
+  for (const Case &c : cases) {
+    IndoorLocation location = at(c.east, c.north);
+    location.description = "asked";
+    const IndoorLocation placed = tracker.determinePositionOnEdge(location, edge(c.edgeId));
+    const IndoorLocation expected = c.node == 0 ? location : nodeWithId(c.node)->getLocation();
+    EXPECT_EQ(placed.latitude, expected.latitude) << c.name;
+    EXPECT_EQ(placed.longitude, expected.longitude) << c.name;
+    EXPECT_EQ(placed.description, expected.description) << c.name;
+  }
+  const IndoorLocation alone = tracker.determinePositionOnEdge(at(300, 300), nullptr);
+  EXPECT_EQ(alone.latitude, at(300, 300).latitude);
+}
+
+TEST_F(Tracker, TheClosestEdgePositionIsTheNearestSeedOrNone) {
+  buildJunction();
+  struct Case {
+    const char *name;
+    double east, north;
+    bool found;
+    double expectedEast, expectedNorth;
+  };
+  const Case cases[] = {
+      {"beside the corridor", 20, 2, true, 20, 0},
+      // 3 m from BC, 3.2 m from B on AB, 1 m from BD.
+      {"nearest to the side edge", 41, 3, true, 40, 3},
+      {"past the dead end, within the threshold", 83, 0, true, 80, 0},
+      {"beyond the threshold of every edge", 20, 10, false, 0, 0},
+  };
+  for (const Case &c : cases) {
+    const std::optional<IndoorLocation> closest = tracker.findClosestEdgePosition(at(c.east, c.north));
+    ASSERT_EQ(closest.has_value(), c.found) << c.name;
+    if (c.found) {
+      EXPECT_NEAR(eastOf(*closest), c.expectedEast, 0.01) << c.name;
+      EXPECT_NEAR(northOf(*closest), c.expectedNorth, 0.01) << c.name;
+    }
+  }
+  // A query, not a seeding.
+  EXPECT_TRUE(tracker.empty());
+}
+
+TEST_F(Tracker, CandidateEdgesAreTheCurrentFloorEdgesNearTheDotNearestFirst) {
+  buildJunction();
+  // Beside the junction, on another floor.
+  node(5, 42, 2);
+  node(6, 60, 2);
+  graph.addEdge(9, 5, 6, FLOOR + 1);
+  // A side corridor starting 9 m north of the corridor.
+  node(7, 28, 9);
+  node(8, 28, 30);
+  graph.addEdge(10, 7, 8, FLOOR);
+  graph.setFloorId(-1);
+  graph.setFloorId(FLOOR);
+  struct Case {
+    const char *name;
+    std::int64_t edgeId;
+    double east, north;
+    std::int64_t toward;
+    std::vector<std::int64_t> listed; // before the call
+    std::vector<std::int64_t> expected;
+  };
+  const Case cases[] = {
+      // All three edges meet 5 m away at B: the dot's own edge comes last; the side corridor is 11.4 m
+      // away.
+      {"near the junction on the corridor", AB, 35, 0, B, {}, {BC, BD, AB, 10}},
+      {"near the junction past it", BC, 45, 0, C, {}, {AB, BD, BC}},
+      {"near the junction on the side edge", BD, 40, 3, D, {}, {AB, BC, BD, 10}},
+      // 9 m from the side corridor, 12 m from the junction.
+      {"nearest to another edge", AB, 28, 0, A, {}, {10, BC, BD, AB}},
+      {"near one end only", AB, 10, 0, B, {}, {AB}},
+      {"near the dead end", BC, 70, 0, C, {}, {BC}},
+      {"no node within reach", BD, 40, 20, D, {}, {}},
+      {"appended after what is listed", AB, 35, 0, B, {BD}, {BD, BC, BD, AB, 10}},
+  };
+  for (const Case &c : cases) {
+    tracker.clear();
+    const EstimatedEdgePosition *dot = addDot(c.edgeId, c.east, c.north, c.toward);
+    graph::EdgeList edges = listOf(c.listed);
+    tracker.findCandidateEdges(*dot, edges);
+    EXPECT_EQ(idsOf(edges), c.expected) << c.name;
+  }
+}
+
+TEST_F(Tracker, TheFirstGreenDotOnAnEdge) {
+  buildJunction();
+  EstimatedEdgePosition *first = addDot(AB, 10, 0, B);
+  EstimatedEdgePosition *side = addDot(BD, 40, 20, D);
+  addDot(AB, 30, 0, B);
+  struct Case {
+    const char *name;
+    const Edge *edge;
+    std::ptrdiff_t index;
+    const EstimatedEdgePosition *dot;
+  };
+  const Case cases[] = {
+      {"two on the edge: the first", edge(AB), 0, first},
+      {"one on the edge", edge(BD), 1, side},
+      {"none on the edge", edge(BC), -1, nullptr},
+      {"no edge", nullptr, -1, nullptr},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(tracker.indexOfEstimatedEdgePositionInEstimatedEdgeArray(c.edge), c.index) << c.name;
+    EXPECT_EQ(tracker.getEstimatedEdgePositionObjectOfEdge(c.edge), c.dot) << c.name;
+  }
+}
+
+TEST_F(Tracker, TheAverageGreenDotIsTheBestAtTheMeanOfTheFirstThree) {
+  buildJunction();
+  struct Place {
+    std::int64_t edgeId;
+    double east, north;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Place> dots; // best first
+    double east, north;
+  };
+  const Case cases[] = {
+      {"one", {{AB, 10, 0}}, 10, 0},
+      {"two", {{AB, 10, 0}, {AB, 20, 0}}, 15, 0},
+      {"three", {{AB, 10, 0}, {BD, 40, 6}, {BC, 70, 0}}, 40, 2},
+      {"only the first three", {{AB, 10, 0}, {BD, 40, 6}, {BC, 70, 0}, {BD, 40, 39}}, 40, 2},
+  };
+  for (const Case &c : cases) {
+    tracker.clear();
+    for (const Place &place : c.dots) {
+      addDot(place.edgeId, place.east, place.north, B);
+    }
+    tracker.best()->here.description = "best";
+    tracker.best()->here.floorLevel = 7;
+    const std::optional<IndoorLocation> average = tracker.calculateAverageGreenDots();
+    ASSERT_TRUE(average.has_value()) << c.name;
+    EXPECT_NEAR(eastOf(*average), c.east, 0.01) << c.name;
+    EXPECT_NEAR(northOf(*average), c.north, 0.01) << c.name;
+    EXPECT_EQ(average->description, "best") << c.name;
+    EXPECT_EQ(average->floorLevel, 7) << c.name;
+    // The dots themselves stay where they are.
+    EXPECT_NEAR(eastOf(tracker.best()->here), c.dots[0].east, 0.01) << c.name;
+  }
+  tracker.clear();
+  EXPECT_FALSE(tracker.calculateAverageGreenDots().has_value());
 }
 
 TEST(WeightedCompassHeading, TurnsTheReferenceTowardTheHeading) {
