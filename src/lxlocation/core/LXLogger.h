@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,13 @@ class LXLogger {
 public:
   using Observer = std::function<void(int type, const std::string &line)>;
 
-  static void logForService(const std::string &service, const std::string &message, int type, const char *file,
-                            const char *function, int line, const Value *dictionary = nullptr);
+  static void logForService(const std::string &service, const std::string &message, int type,
+                            const char *file, const char *function, int line,
+                            const Value *dictionary = nullptr);
+  // The same with the caller's place: a logging helper takes `std::source_location::current()` as a
+  // default argument and passes it on, so a line names the helper's caller rather than the helper.
+  static void logForService(const std::string &service, const std::string &message, int type,
+                            const std::source_location &caller, const Value *dictionary = nullptr);
   static void consoleLoggingEnabled(bool enabled, const std::string &service);
 
   // True when a line of this type would be read by anybody (the console or an observer).
@@ -37,5 +43,6 @@ public:
 } // namespace lxlocation
 
 // Logs with the calling file, function and line.
-#define LXLOG(service, type, message, dictionary)                                                                 \
-  ::lxlocation::LXLogger::logForService((service), (message), (type), __FILE__, __func__, __LINE__, (dictionary))
+#define LXLOG(service, type, message, dictionary)                                                            \
+  ::lxlocation::LXLogger::logForService((service), (message), (type), __FILE__, __func__, __LINE__,          \
+                                        (dictionary))

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -196,7 +197,8 @@ private:
   // Posts a call of the app's delegate to the main queue; dropped when the manager or delegate is gone.
   void notifyDelegate(std::function<void(LXLocationManagerDelegate &, LXLocationManager &)> call);
   void notifyFailure(const LXError &error);
-  void log(int type, const std::string &message, const Value &dictionary = Value::object()) const;
+  void log(int type, const std::string &message, const Value &dictionary = Value::object(),
+           std::source_location caller = std::source_location::current()) const;
   // The provider fix fed to the engine by the provider's kind.
   void feedProviderFix(LXLocationManager &provider, const LXIndoorLocation &fix);
   void startGpsProvider();
