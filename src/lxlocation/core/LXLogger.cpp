@@ -111,32 +111,17 @@ const char *baseName(const char *path) {
 } // namespace
 
 bool LXLogger::isSecretKey(std::string_view key) {
-  static const std::set<std::string> secrets = {"decryptionkey",
-                                                "bundlekey",
-                                                "key",
-                                                "mobilesdkkey",
-                                                "sdkkey",
-                                                "sdktoken",
-                                                "customerkey",
-                                                "customerid",
-                                                "mapkey",
-                                                "apikey",
-                                                "token",
-                                                "password",
-                                                "secret",
-                                                "hashedmacaddress",
-                                                "macaddress",
-                                                "klxzephapihashedmacaddresskey",
-                                                "bundlesecretkey",
-                                                "body",
-                                                "httpbody",
-                                                "requestbody",
-                                                "responsebody",
-                                                "responseobject",
-                                                "response",
-                                                "data",
-                                                "lxhttpurlresponse",
-                                                "lxhttpresponsebody"};
+  // clang-format off
+  static const std::set<std::string> secrets = {
+      // keys and tokens
+      "decryptionkey", "bundlekey", "bundlesecretkey", "key", "mobilesdkkey", "sdkkey", "sdktoken",
+      "customerkey", "customerid", "mapkey", "apikey", "token", "password", "secret",
+      // device addresses
+      "hashedmacaddress", "macaddress", "klxzephapihashedmacaddresskey",
+      // request and response bodies
+      "body", "httpbody", "requestbody", "responsebody", "responseobject", "response", "data",
+      "lxhttpurlresponse", "lxhttpresponsebody"};
+  // clang-format on
   return secrets.count(lower(key)) != 0;
 }
 
@@ -184,9 +169,8 @@ void LXLogger::logForService(const std::string &service, const std::string &mess
 }
 
 void LXLogger::logForService(const std::string &service, const std::string &message, int type,
-                             const std::source_location &caller, const Value *dictionary) {
-  logForService(service, message, type, caller.file_name(), caller.function_name(),
-                static_cast<int>(caller.line()), dictionary);
+                             const LXLogCaller &caller, const Value *dictionary) {
+  logForService(service, message, type, caller.file, caller.function, caller.line, dictionary);
 }
 
 void LXLogger::consoleLoggingEnabled(bool enabled, const std::string &) {

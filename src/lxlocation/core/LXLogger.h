@@ -2,13 +2,27 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "lxlocation/foundation/Value.h"
 
 namespace lxlocation {
+
+// Where a log call was made. A logging helper takes `LXLogCaller::current()` as a default argument and
+// passes it on, so its lines name the helper's caller rather than the helper. The compiler's builtins
+// stand in for std::source_location, which not every compiler the library is built with provides.
+struct LXLogCaller {
+  const char *file;
+  const char *function;
+  int line;
+
+  static constexpr LXLogCaller current(const char *file = __builtin_FILE(),
+                                       const char *function = __builtin_FUNCTION(),
+                                       int line = __builtin_LINE()) {
+    return {file, function, line};
+  }
+};
 
 // The core framework's logger, over spdlog. Types: 0 error, 1 warning or discarded data, 2 notable
 // change, 3 routine progress. Lines go to the console once it is enabled for a service, and to every
@@ -23,10 +37,9 @@ public:
   static void logForService(const std::string &service, const std::string &message, int type,
                             const char *file, const char *function, int line,
                             const Value *dictionary = nullptr);
-  // The same with the caller's place: a logging helper takes `std::source_location::current()` as a
-  // default argument and passes it on, so a line names the helper's caller rather than the helper.
+  // The same with the caller's place (see LXLogCaller).
   static void logForService(const std::string &service, const std::string &message, int type,
-                            const std::source_location &caller, const Value *dictionary = nullptr);
+                            const LXLogCaller &caller, const Value *dictionary = nullptr);
   static void consoleLoggingEnabled(bool enabled, const std::string &service);
 
   // True when a line of this type would be read by anybody (the console or an observer).

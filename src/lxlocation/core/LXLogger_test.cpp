@@ -46,32 +46,13 @@ TEST(LXLoggerTest, RedactsSecretsAtAnyDepth) {
 
 // As the managed manager logs a failed load: the error's user info as the log dictionary.
 TEST(LXLoggerTest, AnErrorHoldingEverySecretKeyLogsNoneOfTheirValues) {
-  const char *secretKeys[] = {"decryptionKey",
-                              "bundleKey",
-                              "bundleSecretKey",
-                              "key",
-                              "mobileSdkKey",
-                              "sdkKey",
-                              "sdkToken",
-                              "customerKey",
-                              "customerId",
-                              "mapKey",
-                              "apiKey",
-                              "token",
-                              "password",
-                              "secret",
-                              "hashedMACAddress",
-                              "macAddress",
-                              "kLXZephAPIHashedMACAddressKey",
-                              "body",
-                              "HTTPBody",
-                              "requestBody",
-                              "responseBody",
-                              "responseObject",
-                              "response",
-                              "data",
-                              "LXHTTPURLResponse",
-                              "LXHTTPResponseBody"};
+  // clang-format off
+  const char *secretKeys[] = {
+      "decryptionKey", "bundleKey", "bundleSecretKey", "key", "mobileSdkKey", "sdkKey", "sdkToken",
+      "customerKey", "customerId", "mapKey", "apiKey", "token", "password", "secret", "hashedMACAddress",
+      "macAddress", "kLXZephAPIHashedMACAddressKey", "body", "HTTPBody", "requestBody", "responseBody",
+      "responseObject", "response", "data", "LXHTTPURLResponse", "LXHTTPResponseBody"};
+  // clang-format on
   Value userInfo = {{NSLocalizedDescriptionKey, "The bundle could not be opened."}};
   for (const char *key : secretKeys) {
     userInfo[key] = std::string("value-of-") + key;
@@ -85,7 +66,7 @@ TEST(LXLoggerTest, AnErrorHoldingEverySecretKeyLogsNoneOfTheirValues) {
   EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("value-of-"))) << line;
 }
 
-void logThroughAHelper(const std::source_location caller = std::source_location::current()) {
+void logThroughAHelper(const LXLogCaller caller = LXLogCaller::current()) {
   LXLogger::logForService("LXLocation", "Logged through a helper.", 3, caller);
 }
 

@@ -13,7 +13,7 @@ namespace lxlocation {
 namespace {
 
 void log(int type, const std::string &message, const Value *dictionary = nullptr,
-         const std::source_location caller = std::source_location::current()) {
+         const LXLogCaller caller = LXLogCaller::current()) {
   LXLogger::logForService(LXLocationService::serviceName(), message, type, caller, dictionary);
 }
 

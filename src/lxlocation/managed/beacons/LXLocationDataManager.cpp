@@ -17,8 +17,7 @@ constexpr char kRestricted[] =
     "Location service is unavailable since the authorization status is not restricted";
 constexpr char kDenied[] = "Location service is unavailable since the authorization status is not denied";
 
-void log(int type, const std::string &message,
-         const std::source_location caller = std::source_location::current()) {
+void log(int type, const std::string &message, const LXLogCaller caller = LXLogCaller::current()) {
   LXLogger::logForService(LXLocationService::serviceName(), message, type, caller);
 }
 

@@ -39,8 +39,7 @@ namespace {
 using algorithm::settings::Settings;
 namespace engine = algorithm::settings;
 
-void log(int type, const std::string &message,
-         const std::source_location caller = std::source_location::current()) {
+void log(int type, const std::string &message, const LXLogCaller caller = LXLogCaller::current()) {
   LXLogger::logForService(LXLocationService::serviceName(), message, type, caller);
 }
 

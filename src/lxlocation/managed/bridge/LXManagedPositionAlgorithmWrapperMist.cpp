@@ -28,7 +28,7 @@ CLLocation platformLocation(const CLLocationCoordinate2D &coordinate) {
 void logConversion(double x, double y, const CLLocationCoordinate2D &answer,
                    const CLLocationCoordinate2D &topLeft, const CLLocationCoordinate2D &topRight,
                    const CLLocationCoordinate2D &bottomRight,
-                   const std::source_location caller = std::source_location::current()) {
+                   const LXLogCaller caller = LXLogCaller::current()) {
   if (!LXLogger::isEnabled(3)) {
     return;
   }

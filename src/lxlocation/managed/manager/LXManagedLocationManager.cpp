@@ -695,7 +695,7 @@ void LXManagedLocationManager::notifyFailure(const LXError &error) {
 }
 
 void LXManagedLocationManager::log(int type, const std::string &message, const Value &dictionary,
-                                   std::source_location caller) const {
+                                   LXLogCaller caller) const {
   LXLogger::logForService(LXLocationService::serviceName(), message, type, caller, &dictionary);
 }
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
+#include "lxlocation/core/LXLogger.h"
 #include "lxlocation/foundation/LXError.h"
 #include "lxlocation/foundation/NotificationCenter.h"
 #include "lxlocation/foundation/Value.h"
@@ -198,7 +198,7 @@ private:
   void notifyDelegate(std::function<void(LXLocationManagerDelegate &, LXLocationManager &)> call);
   void notifyFailure(const LXError &error);
   void log(int type, const std::string &message, const Value &dictionary = Value::object(),
-           std::source_location caller = std::source_location::current()) const;
+           LXLogCaller caller = LXLogCaller::current()) const;
   // The provider fix fed to the engine by the provider's kind.
   void feedProviderFix(LXLocationManager &provider, const LXIndoorLocation &fix);
   void startGpsProvider();

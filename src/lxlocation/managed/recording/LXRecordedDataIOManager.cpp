@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using Fields = std::vector<std::string_view>;
 
 void logError(const std::string &message, const std::error_code &code, const fs::path &path,
-              const std::source_location caller = std::source_location::current()) {
+              const LXLogCaller caller = LXLogCaller::current()) {
   const Value details = {{"path", path.string()}, {"error", code.message()}};
   LXLogger::logForService(LXLocationService::serviceName(), message, 0, caller, &details);
 }

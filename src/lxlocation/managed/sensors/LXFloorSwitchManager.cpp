@@ -17,8 +17,7 @@
 namespace lxlocation {
 namespace {
 
-void log(int type, const std::string &message,
-         const std::source_location caller = std::source_location::current()) {
+void log(int type, const std::string &message, const LXLogCaller caller = LXLogCaller::current()) {
   LXLogger::logForService(LXLocationService::serviceName(), message, type, caller);
 }
 

@@ -32,7 +32,7 @@ constexpr char kInvalidDataFormat[] = "InvalidDataFormatException";
 // The text is made only when somebody reads the log, so a quiet logger costs nothing.
 template <class MakeText>
 void logVenue(int type, MakeText &&makeText, const Value *dictionary = nullptr,
-              const std::source_location caller = std::source_location::current()) {
+              const LXLogCaller caller = LXLogCaller::current()) {
   if (LXLogger::isEnabled(type)) {
     LXLogger::logForService(LXLocationService::serviceName(), makeText(), type, caller, dictionary);
   }
