@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "lxlocation/core/LXLogger.h"
 #include "lxlocation/managed/manager/LXManagedLocationManager.h"
 #include "lxlocation/public/LXIndoorLocation.h"
 #include "lxlocation/public/LXLocationManagerDelegate.h"
@@ -63,7 +64,8 @@ PlaybackRunResult playRecordingThroughManager(const std::string &bundleURL,
   if (!manager) {
     throw std::runtime_error(
         "the managed manager could not be made: " +
-        (creation->error ? creation->error->userInfo.dump() : std::string("no error given")));
+        (creation->error ? lxlocation::readableDump(lxlocation::LXLogger::redacted(creation->error->userInfo))
+                         : std::string("no error given")));
   }
   const auto delegate = std::make_shared<ReceivingDelegate>(clock);
   manager->setDelegate(delegate);

@@ -111,11 +111,17 @@ const char *baseName(const char *path) {
 } // namespace
 
 bool LXLogger::isSecretKey(std::string_view key) {
+  // clang-format off
   static const std::set<std::string> secrets = {
-      "decryptionkey", "bundlekey", "key", "mobilesdkkey", "sdkkey", "sdktoken", "customerkey", "customerid",
-      "mapkey", "apikey", "token", "password", "secret", "hashedmacaddress", "macaddress",
-      "klxzephapihashedmacaddresskey", "body", "httpbody", "requestbody", "responsebody", "responseobject",
-      "response", "data", "lxhttpurlresponse", "lxhttpresponsebody"};
+      // keys and tokens
+      "decryptionkey", "bundlekey", "bundlesecretkey", "key", "mobilesdkkey", "sdkkey", "sdktoken",
+      "customerkey", "customerid", "mapkey", "apikey", "token", "password", "secret",
+      // device addresses
+      "hashedmacaddress", "macaddress", "klxzephapihashedmacaddresskey",
+      // request and response bodies
+      "body", "httpbody", "requestbody", "responsebody", "responseobject", "response", "data",
+      "lxhttpurlresponse", "lxhttpresponsebody"};
+  // clang-format on
   return secrets.count(lower(key)) != 0;
 }
 
@@ -124,7 +130,8 @@ Value LXLogger::redacted(const Value &dictionary) {
     Value result = Value::object();
     for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
       if (isSecretKey(it.key())) {
-        const auto size = it->is_string() ? it->get_ref<const std::string &>().size() : it->dump().size();
+        const auto size =
+            it->is_string() ? it->get_ref<const std::string &>().size() : readableDump(*it).size();
         result[it.key()] = "<redacted " + std::to_string(size) + " bytes>";
       } else {
         result[it.key()] = redacted(*it);
@@ -144,21 +151,26 @@ Value LXLogger::redacted(const Value &dictionary) {
 
 bool LXLogger::isEnabled(int) { return state().consoleOn.load() || state().observersOn.load(); }
 
-void LXLogger::logForService(const std::string &service, const std::string &message, int type, const char *file,
-                             const char *function, int line, const Value *dictionary) {
+void LXLogger::logForService(const std::string &service, const std::string &message, int type,
+                             const char *file, const char *function, int line, const Value *dictionary) {
   if (!isEnabled(type)) {
     return;
   }
   try {
-    std::string text = "[" + service + "] " + message + " (" + baseName(file) + ":" + std::to_string(line) + " " +
-                       (function == nullptr ? "" : function) + ")";
+    std::string text = "[" + service + "] " + message + " (" + baseName(file) + ":" + std::to_string(line) +
+                       " " + (function == nullptr ? "" : function) + ")";
     if (dictionary != nullptr && !dictionary->is_null()) {
-      text += " " + redacted(*dictionary).dump(-1, ' ', false, Value::error_handler_t::replace);
+      text += " " + readableDump(redacted(*dictionary));
     }
     state().logger->log(levelOf(type), "{}", text);
   } catch (const std::exception &exception) {
     std::fprintf(stderr, "Logging exception: '%s'.\n", exception.what());
   }
+}
+
+void LXLogger::logForService(const std::string &service, const std::string &message, int type,
+                             const LXLogCaller &caller, const Value *dictionary) {
+  logForService(service, message, type, caller.file, caller.function, caller.line, dictionary);
 }
 
 void LXLogger::consoleLoggingEnabled(bool enabled, const std::string &) {

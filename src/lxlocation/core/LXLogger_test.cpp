@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "lxlocation/core/LXAPIManager.h"
@@ -41,6 +42,51 @@ TEST(LXLoggerTest, RedactsSecretsAtAnyDepth) {
   EXPECT_EQ(redacted["nested"]["kept"], 1);
   EXPECT_EQ(redacted["list"][0]["hashedMACAddress"], "<redacted 8 bytes>");
   EXPECT_EQ(redacted["body"], "<redacted 17 bytes>");
+}
+
+// As the managed manager logs a failed load: the error's user info as the log dictionary.
+TEST(LXLoggerTest, AnErrorHoldingEverySecretKeyLogsNoneOfTheirValues) {
+  // clang-format off
+  const char *secretKeys[] = {
+      "decryptionKey", "bundleKey", "bundleSecretKey", "key", "mobileSdkKey", "sdkKey", "sdkToken",
+      "customerKey", "customerId", "mapKey", "apiKey", "token", "password", "secret", "hashedMACAddress",
+      "macAddress", "kLXZephAPIHashedMACAddressKey", "body", "HTTPBody", "requestBody", "responseBody",
+      "responseObject", "response", "data", "LXHTTPURLResponse", "LXHTTPResponseBody"};
+  // clang-format on
+  Value userInfo = {{NSLocalizedDescriptionKey, "The bundle could not be opened."}};
+  for (const char *key : secretKeys) {
+    userInfo[key] = std::string("value-of-") + key;
+  }
+  userInfo["nested"] = {{"bundleSecretKey", "value-of-nested"}};
+  const LXError error("LXErrorDomain", 405, userInfo);
+  const testing::LogCapture log;
+  LXLOG("LXLocation", 0, "Error loading building ID 7 bundle:", &error.userInfo);
+  const std::string line = log.lineWith("Error loading building ID 7 bundle:");
+  EXPECT_THAT(line, ::testing::HasSubstr("The bundle could not be opened."));
+  EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("value-of-"))) << line;
+}
+
+void logThroughAHelper(const LXLogCaller caller = LXLogCaller::current()) {
+  LXLogger::logForService("LXLocation", "Logged through a helper.", 3, caller);
+}
+
+TEST(LXLoggerTest, AHelperPassesItsCallersPlace) {
+  const testing::LogCapture log;
+  // clang-format off
+  const int line = __LINE__; logThroughAHelper();
+  // clang-format on
+  EXPECT_THAT(log.lineWith("Logged through a helper."),
+              ::testing::HasSubstr("(LXLogger_test.cpp:" + std::to_string(line) + " "));
+  EXPECT_THAT(log.lineWith("Logged through a helper."), ::testing::HasSubstr("TestBody"));
+}
+
+TEST(LXLoggerTest, BytesThatAreNotUtf8NeverLoseTheLine) {
+  const testing::LogCapture log;
+  const Value details{{"path", "/tmp/caf\xE9"}, {"nested", {{"body", {{"name", "caf\xE9"}}}}}};
+  LXLOG("LXLocation", 0, "File not written", &details);
+  EXPECT_THAT(log.lineWith("File not written"),
+              ::testing::HasSubstr("{\"path\":\"/tmp/caf\xEF\xBF\xBD\",\"nested\""));
+  EXPECT_EQ(readableDump(Value("caf\xE9")), "\"caf\xEF\xBF\xBD\"");
 }
 
 // The faults: an upload body and HTTP responses (through an error's user info, which callers log as the

@@ -105,6 +105,10 @@ std::optional<std::string> stringValue(const Value &value) {
   return std::nullopt;
 }
 
+std::string readableDump(const Value &value) {
+  return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
 const Value *valueForKeyPath(const Value &value, std::string_view keyPath) {
   const Value *current = &value;
   while (true) {

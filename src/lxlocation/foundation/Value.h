@@ -24,6 +24,10 @@ bool boolValue(const Value &value);
 // nothing for null, arrays and dictionaries.
 std::optional<std::string> stringValue(const Value &value);
 
+// The value as compact JSON text for a person (a log line, a settings report): bytes that are not
+// UTF-8, such as a Latin-1 file name, become U+FFFD instead of throwing as a plain dump does.
+std::string readableDump(const Value &value);
+
 // The member at a dotted key path ("data.hashedMACAddress"), or nullptr when any step is missing or is
 // not a dictionary.
 const Value *valueForKeyPath(const Value &value, std::string_view keyPath);

@@ -25,6 +25,15 @@ public:
     std::lock_guard lock(mutex_);
     return lines_;
   }
+  // The first line holding the text, or "" when none does.
+  std::string lineWith(const std::string &text) const {
+    for (const auto &line : lines()) {
+      if (line.find(text) != std::string::npos) {
+        return line;
+      }
+    }
+    return "";
+  }
   // Every line, each ended by a line feed.
   std::string all() const {
     std::string text;

@@ -12,8 +12,9 @@
 namespace lxlocation {
 namespace {
 
-void log(int type, const std::string &message, const Value *dictionary = nullptr) {
-  LXLOG(LXLocationService::serviceName(), type, message, dictionary);
+void log(int type, const std::string &message, const Value *dictionary = nullptr,
+         const LXLogCaller caller = LXLogCaller::current()) {
+  LXLogger::logForService(LXLocationService::serviceName(), message, type, caller, dictionary);
 }
 
 std::string defaultUploadURL() {

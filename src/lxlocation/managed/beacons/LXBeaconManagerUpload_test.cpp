@@ -247,6 +247,8 @@ TEST_F(LXBeaconManagerUploadTest, TheLogShowsHowManyBeaconsAreSentNeverWhich) {
   ASSERT_EQ(uploads().size(), 1u);
   const auto text = log.all();
   EXPECT_NE(text.find("Updating beacon lastHeards"), std::string::npos);
+  // The line names the function that logged it, not the logging helper.
+  EXPECT_NE(log.lineWith("Updating beacon lastHeards").find(" upload)"), std::string::npos);
   EXPECT_NE(text.find("\"beaconCount\":2"), std::string::npos);
   EXPECT_NE(text.find("lastHeard update successful"), std::string::npos);
   EXPECT_EQ(text.find("F7826DA6"), std::string::npos);

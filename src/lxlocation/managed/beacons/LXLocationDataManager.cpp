@@ -17,8 +17,8 @@ constexpr char kRestricted[] =
     "Location service is unavailable since the authorization status is not restricted";
 constexpr char kDenied[] = "Location service is unavailable since the authorization status is not denied";
 
-void log(int type, const std::string &message) {
-  LXLOG(LXLocationService::serviceName(), type, message, nullptr);
+void log(int type, const std::string &message, const LXLogCaller caller = LXLogCaller::current()) {
+  LXLogger::logForService(LXLocationService::serviceName(), message, type, caller);
 }
 
 } // namespace

@@ -40,8 +40,8 @@ namespace {
 using algorithm::settings::Settings;
 namespace engine = algorithm::settings;
 
-void log(int type, const std::string &message) {
-  LXLOG(LXLocationService::serviceName(), type, message, nullptr);
+void log(int type, const std::string &message, const LXLogCaller caller = LXLogCaller::current()) {
+  LXLogger::logForService(LXLocationService::serviceName(), message, type, caller);
 }
 
 // A file the set-up cannot read, as the platform's file readers report it.
@@ -253,9 +253,12 @@ bool LXManagedPositionAlgorithmWrapper::initializeObservableBeacons(const Venue 
   if (!venue.configBeryl_active || observableBeacons_) {
     return true;
   }
-  // A Beryl section without a usable beacons file registers no beacons.
+  // The venue names no beacons file when its beacon floor map is missing, unreadable or empty: Beryl
+  // could range nothing, so the set-up fails and the app hears why.
   if (!venue.configBeryl_beaconsFile) {
-    return true;
+    setError(error, -1,
+             "Unable to read beacons json: the bundle's beacon floor map is missing, unreadable or empty.");
+    return false;
   }
   const std::optional<std::string> text = readUtf8File(*venue.configBeryl_beaconsFile, error);
   if (!text || !validateBeaconsJSON(*text, error)) {

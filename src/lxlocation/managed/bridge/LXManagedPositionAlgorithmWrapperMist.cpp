@@ -27,7 +27,8 @@ CLLocation platformLocation(const CLLocationCoordinate2D &coordinate) {
 
 void logConversion(double x, double y, const CLLocationCoordinate2D &answer,
                    const CLLocationCoordinate2D &topLeft, const CLLocationCoordinate2D &topRight,
-                   const CLLocationCoordinate2D &bottomRight) {
+                   const CLLocationCoordinate2D &bottomRight,
+                   const LXLogCaller caller = LXLogCaller::current()) {
   if (!LXLogger::isEnabled(3)) {
     return;
   }
@@ -38,7 +39,7 @@ void logConversion(double x, double y, const CLLocationCoordinate2D &answer,
        << answer.longitude << ")\nUsing markers (lat,long) topLeft: (" << topLeft.latitude << ", "
        << topLeft.longitude << "), topRight: (" << topRight.latitude << ", " << topRight.longitude
        << "), bottomRight: (" << bottomRight.latitude << ", " << bottomRight.longitude << ")";
-  LXLOG(LXLocationService::serviceName(), 3, text.str(), nullptr);
+  LXLogger::logForService(LXLocationService::serviceName(), text.str(), 3, caller);
 }
 
 } // namespace

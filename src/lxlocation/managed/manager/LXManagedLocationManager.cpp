@@ -300,11 +300,12 @@ void LXManagedLocationManager::finishLoadForStart(std::optional<LXError> loadErr
   const std::string building = std::to_string(buildingId_);
   std::optional<LXError> failure = loadError;
   if (loadError) {
-    log(0, "Error loading building ID " + building + " bundle: " + loadError->userInfo.dump());
+    // The user info goes as the log dictionary, which the logger redacts.
+    log(0, "Error loading building ID " + building + " bundle:", loadError->userInfo);
   } else {
     LXError setUpError;
     if (!setUpEngine(setUpError)) {
-      log(0, "Error parsing building bundle with ID " + building + ": " + setUpError.userInfo.dump());
+      log(0, "Error parsing building bundle with ID " + building + ":", setUpError.userInfo);
       engineError_ = setUpError;
       failure = setUpError;
     }
@@ -693,8 +694,9 @@ void LXManagedLocationManager::notifyFailure(const LXError &error) {
   });
 }
 
-void LXManagedLocationManager::log(int type, const std::string &message, const Value &dictionary) const {
-  LXLOG(LXLocationService::serviceName(), type, message, &dictionary);
+void LXManagedLocationManager::log(int type, const std::string &message, const Value &dictionary,
+                                   LXLogCaller caller) const {
+  LXLogger::logForService(LXLocationService::serviceName(), message, type, caller, &dictionary);
 }
 
 } // namespace lxlocation

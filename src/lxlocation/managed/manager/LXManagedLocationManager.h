@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lxlocation/core/LXLogger.h"
 #include "lxlocation/foundation/LXError.h"
 #include "lxlocation/foundation/NotificationCenter.h"
 #include "lxlocation/foundation/Value.h"
@@ -196,7 +197,8 @@ private:
   // Posts a call of the app's delegate to the main queue; dropped when the manager or delegate is gone.
   void notifyDelegate(std::function<void(LXLocationManagerDelegate &, LXLocationManager &)> call);
   void notifyFailure(const LXError &error);
-  void log(int type, const std::string &message, const Value &dictionary = Value::object()) const;
+  void log(int type, const std::string &message, const Value &dictionary = Value::object(),
+           LXLogCaller caller = LXLogCaller::current()) const;
   // The provider fix fed to the engine by the provider's kind.
   void feedProviderFix(LXLocationManager &provider, const LXIndoorLocation &fix);
   void startGpsProvider();

@@ -14,7 +14,7 @@ std::string sectionWithTitle(const std::string &title, const std::string &conten
 }
 
 std::string descriptionForKey(const std::string &key, const Value &value) {
-  return key + ": " + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
+  return key + ": " + (value.is_string() ? value.get<std::string>() : readableDump(value)) + "\n";
 }
 
 template <typename T> Value valueOf(const std::optional<T> &value) { return value ? Value(*value) : Value(); }

@@ -237,6 +237,20 @@ TEST_F(ManagedProvidersTest, StabilisationDropsARefusedFloorChange) {
   }
 }
 
+TEST_F(ManagedProvidersTest, StabilisationKeepsTheAcceptedFloorOnATie) {
+  const auto manager = startedWith({{"vbleConfig", kWayPost}});
+  manager->setStabilizeFloorSwitching(true); // no barometer: the majority rule alone
+  const auto provider = wayPostProvider(*manager);
+  ASSERT_TRUE(provider);
+  // The second 13 meets 13 13 12 12 11: a tie, since the first 13 was dropped.
+  for (const std::int64_t floor : {10, 11, 12, 12, 13, 13}) {
+    provider->deliverFix(fixOnFloor(floor));
+  }
+  platform.time.runUntilIdle();
+  ASSERT_TRUE(manager->internalProviderLocation());
+  EXPECT_EQ(manager->internalProviderLocation()->floorID(), 12);
+}
+
 TEST_F(ManagedProvidersTest, EngineLocationsAreHandedBackToTheVirtualBeaconProvider) {
   const auto manager = startedWith({{"vbleConfig", kWayPost}});
   const auto provider = wayPostProvider(*manager);

@@ -51,7 +51,7 @@ std::string LXManagedProviderInfo::providerNameFromType() const {
 
 std::string LXManagedProviderInfo::description() const {
   return providerName_ + ": isActive: " + (isActive_ ? "YES" : "NO") +
-         ", confidenceFactor: " + (confidenceFactor_ ? Value(*confidenceFactor_).dump() : "N/A");
+         ", confidenceFactor: " + (confidenceFactor_ ? readableDump(Value(*confidenceFactor_)) : "N/A");
 }
 
 } // namespace lxlocation

@@ -20,9 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using Fields = std::vector<std::string_view>;
 
-void logError(const std::string &message, const std::error_code &code, const fs::path &path) {
+void logError(const std::string &message, const std::error_code &code, const fs::path &path,
+              const LXLogCaller caller = LXLogCaller::current()) {
   const Value details = {{"path", path.string()}, {"error", code.message()}};
-  LXLOG(LXLocationService::serviceName(), 0, message, &details);
+  LXLogger::logForService(LXLocationService::serviceName(), message, 0, caller, &details);
 }
 
 LXError recordingError(std::int64_t code, const std::string &description, const fs::path &path) {

@@ -17,8 +17,8 @@
 namespace lxlocation {
 namespace {
 
-void log(int type, const std::string &message) {
-  LXLOG(LXLocationService::serviceName(), type, message, nullptr);
+void log(int type, const std::string &message, const LXLogCaller caller = LXLogCaller::current()) {
+  LXLogger::logForService(LXLocationService::serviceName(), message, type, caller);
 }
 
 void postPrevention(const char *reason) {
@@ -57,6 +57,8 @@ void LXFloorSwitchManager::stopAndResetUpdates() {
   }
   currentFloorPressure_.reset();
   lastFloorReadings_.reset();
+  acceptedFloorId_.reset();
+  pendingFloorId_.reset();
 }
 
 void LXFloorSwitchManager::addPressureReading(double kilopascals) {
@@ -94,6 +96,11 @@ void LXFloorSwitchManager::calculatePressure() {
 }
 
 void LXFloorSwitchManager::updateFloorReadings(std::int64_t floorId) {
+  if (pendingFloorId_ && !pendingAskedAbout_) {
+    acceptedFloorId_ = pendingFloorId_;
+  }
+  pendingFloorId_ = floorId;
+  pendingAskedAbout_ = false;
   if (lastFloorReadings_) {
     lastFloorReadings_->insert(lastFloorReadings_->begin(), floorId);
   } else {
@@ -123,7 +130,7 @@ std::optional<std::int64_t> LXFloorSwitchManager::majorityFloorId() const {
     }
     if (majority) {
       // A tie: the floor stays where it was.
-      return lastFloorReadings_->size() > 1 ? (*lastFloorReadings_)[1] : lastFloorReadings_->front();
+      return acceptedFloorId_.value_or(lastFloorReadings_->front());
     }
     majority = floor;
   }
@@ -131,6 +138,7 @@ std::optional<std::int64_t> LXFloorSwitchManager::majorityFloorId() const {
 }
 
 bool LXFloorSwitchManager::shouldDiscardChangedFloorId(std::int64_t floorId) {
+  pendingAskedAbout_ = true;
   if (!isFloorChangeAllowed_) {
     postPrevention("Pressure");
     log(1, "Location being discarded due to no significant barometric pressure (altitude) changes detected. "
@@ -149,6 +157,7 @@ bool LXFloorSwitchManager::shouldDiscardChangedFloorId(std::int64_t floorId) {
     }
   }
   currentFloorPressure_.reset();
+  acceptedFloorId_ = floorId;
   return false;
 }
 

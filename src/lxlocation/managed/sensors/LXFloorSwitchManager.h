@@ -32,8 +32,8 @@ public:
   // True when a fix that changes the floor to `floorId` must be dropped; posts LXLocationDebugNotification
   // with the reason ("Pressure" or "Majority") under LXFloorSwitchPrevention.
   bool shouldDiscardChangedFloorId(std::int64_t floorId);
-  // The most frequent of the last floors; on a tie for the most, the current floor (the one before the
-  // newest reading), so a tie never moves the floor. Nothing when no floor is held.
+  // The most frequent of the last floors; on a tie for the most, the accepted floor (that of the last fix
+  // let through), so a tie never moves the floor. Nothing when no floor is held.
   std::optional<std::int64_t> majorityFloorId() const;
   // Re-evaluates the pressure window.
   void calculatePressure();
@@ -55,6 +55,11 @@ private:
   // Absent until the first fix after a start or reset.
   std::optional<std::vector<std::int64_t>> lastFloorReadings_;
   std::optional<float> currentFloorPressure_;
+  // The floor of the last fix let through. The window also holds dropped fixes, so it cannot tell. A fix
+  // is asked about only when it changes the floor: one that is not asked about was let through as it is.
+  std::optional<std::int64_t> acceptedFloorId_;
+  std::optional<std::int64_t> pendingFloorId_;
+  bool pendingAskedAbout_ = false;
 };
 
 } // namespace lxlocation

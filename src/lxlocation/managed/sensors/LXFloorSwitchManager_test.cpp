@@ -141,8 +141,34 @@ TEST_F(LXFloorSwitchManagerTest, ATieAnswersTheCurrentFloor) {
   // 9, 7, 6, 9, 8: 9 wins.
   EXPECT_EQ(floorSwitch->majorityFloorId(), 9);
   floors({7});
-  // 7, 9, 7, 6, 9: 7 and 9 tie; the floor before the newest reading is 9.
+  // 7, 9, 7, 6, 9: 7 and 9 tie; 9 is the floor of the last fix let through.
   EXPECT_EQ(floorSwitch->majorityFloorId(), 9);
+}
+
+// As the managed manager drives it: every fix is recorded, and only one that changes the accepted
+// floor is asked about. The window also holds the fixes that were dropped.
+TEST_F(LXFloorSwitchManagerTest, ATieKeepsTheAcceptedFloorWhateverWasDropped) {
+  const struct {
+    const char *name;
+    std::vector<std::int64_t> fixes;
+    std::int64_t accepted;
+  } cases[] = {
+      // 13 13 12 12 11: a tie between 13 and 12 after the first 13 was dropped.
+      {"a dropped fix breaks no tie", {10, 11, 12, 12, 13, 13}, 12},
+      {"a clear majority still moves the floor", {10, 11, 12, 12, 13, 13, 13}, 13},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    floorSwitch = std::make_shared<LXFloorSwitchManager>(platform.motion, platform.time.mainLoop());
+    std::optional<std::int64_t> accepted;
+    for (const auto floor : c.fixes) {
+      floorSwitch->updateFloorReadings(floor);
+      if (!accepted || *accepted == floor || !floorSwitch->shouldDiscardChangedFloorId(floor)) {
+        accepted = floor;
+      }
+    }
+    EXPECT_EQ(accepted, c.accepted);
+  }
 }
 
 TEST_F(LXFloorSwitchManagerTest, TheMessagesSayWhyAFixIsDiscarded) {

@@ -30,13 +30,13 @@ constexpr char kFileNotFound[] = "FileNotFoundException";
 constexpr char kInvalidDataFormat[] = "InvalidDataFormatException";
 
 // The text is made only when somebody reads the log, so a quiet logger costs nothing.
-template <class MakeText> void logVenue(int type, MakeText &&makeText) {
+template <class MakeText>
+void logVenue(int type, MakeText &&makeText, const Value *dictionary = nullptr,
+              const LXLogCaller caller = LXLogCaller::current()) {
   if (LXLogger::isEnabled(type)) {
-    LXLOG(LXLocationService::serviceName(), type, makeText(), nullptr);
+    LXLogger::logForService(LXLocationService::serviceName(), makeText(), type, caller, dictionary);
   }
 }
-
-std::string describe(const Value *value) { return value == nullptr ? "(null)" : value->dump(); }
 
 // A JSON file's top-level object: the file reader's exceptions, and "InvalidDataFormatException" as
 // well when the file holds JSON that is not an object.
@@ -181,14 +181,23 @@ void unpackBeryl(const Value *section, const std::filesystem::path &bundleDirect
   std::map<std::int64_t, std::string> fingerprints;
   const Value *floors = member(section, "floors");
   if (floors != nullptr && floors->is_array()) {
-    for (const Value &floor : *floors) {
+    for (std::size_t index = 0; index < floors->size(); ++index) {
+      const Value &floor = (*floors)[index];
       const Value *corvoId = member(&floor, "corvoId");
       const std::optional<std::int64_t> key =
           corvoId == nullptr ? std::nullopt : fingerprintFloorKey(*corvoId);
       if (!key) {
         // The identifier becomes part of a file name: anything but an integer could leave the bundle.
-        throw LXException(kInvalidDataFormat, "Invalid floor identifier in berylConfig: " +
-                                                  describe(corvoId) + " is not an integer.");
+        // Only this floor is refused; the others still position.
+        logVenue(
+            0,
+            [&] {
+              return "Beryl floor " + std::to_string(index + 1) + " of " + std::to_string(floors->size()) +
+                     (corvoId == nullptr ? " skipped: it has no corvoId."
+                                         : " skipped: its corvoId is not an integer.");
+            },
+            &floor);
+        continue;
       }
       const std::filesystem::path path = bundleDirectory / ("fingerprint_" + std::to_string(*key) + ".json");
       std::error_code error;
@@ -264,9 +273,8 @@ Venue Venue::unpackVenue(const std::string &buildingPath, const std::string &har
   const Value *hardwarePlatform = member(hardware, "ios");
   unpackPlatformSpecific(hardwarePlatform != nullptr ? hardwarePlatform : buildingPlatform, venue);
   if (const Value *model = member(hardware, deviceModelName)) {
-    logVenue(3, [&] {
-      return "Device name: " + std::string(deviceModelName) + " gave model specifics: " + model->dump();
-    });
+    logVenue(
+        3, [&] { return "Device name: " + std::string(deviceModelName) + " gave model specifics:"; }, model);
     unpackPlatformSpecific(model, venue);
   }
   return venue;
@@ -281,7 +289,8 @@ std::int64_t Venue::makeMajorIdentifierMaskWithNumberOfBits(const Value *numberO
 }
 
 void Venue::unpackPlatformSpecific(const Value *platformValues, Venue &venue) {
-  logVenue(3, [&] { return "Platform specific values: " + describe(platformValues); });
+  logVenue(
+      3, [] { return std::string("Platform specific values:"); }, platformValues);
   if (platformValues == nullptr || !platformValues->is_object()) {
     return;
   }
@@ -461,7 +470,8 @@ void Venue::updateXYMarker(const Value &point, Venue &venue) {
       updated.push_back(std::move(reference));
     }
   }
-  logVenue(3, [&] { return "Updating VBLE floor mapping: " + updated.dump(); });
+  logVenue(
+      3, [] { return std::string("Updating VBLE floor mapping:"); }, &updated);
   venue.configVBLE_floorReferencesAndMapping = std::move(updated);
   recalculateBottomLeftsForVenue(venue);
 }

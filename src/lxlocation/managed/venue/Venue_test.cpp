@@ -284,30 +284,51 @@ TEST(Venue, UnreadableBeaconFloorMapIsTreatedAsEmpty) {
   }
 }
 
-TEST(Venue, FingerprintFloorsMustBeIntegers) {
+TEST(Venue, AFloorWithoutAnIntegerIdentifierIsSkippedAndTheOthersKept) {
   const BundleCopy bundle("beryl");
   // Where a floor named by its text would point: outside the bundle directory.
   fs::create_directory(bundle.directory() / "fingerprint_..");
   std::ofstream(bundle.root() / "outside.json") << "{}";
   ASSERT_TRUE(fs::exists(bundle.directory() / "fingerprint_../../../outside.json"));
 
-  for (const Value &corvoId : {Value("../../../outside"), Value("12a"), Value(""), Value("-"), Value(1.5),
-                               Value(Value::object()), Value(true), Value(Value::array()), Value()}) {
-    SCOPED_TRACE(corvoId.dump());
-    Value floor = Value::object();
-    if (!corvoId.is_null()) {
-      floor["corvoId"] = corvoId;
-    }
+  const struct {
+    Value floor;
+    const char *why;
+  } cases[] = {
+      {{{"corvoId", "../../../outside"}}, "its corvoId is not an integer"},
+      {{{"corvoId", "12a"}}, "its corvoId is not an integer"},
+      {{{"corvoId", ""}}, "its corvoId is not an integer"},
+      {{{"corvoId", "-"}}, "its corvoId is not an integer"},
+      {{{"corvoId", 1.5}}, "its corvoId is not an integer"},
+      {{{"corvoId", Value::object()}}, "its corvoId is not an integer"},
+      {{{"corvoId", true}}, "its corvoId is not an integer"},
+      {{{"corvoId", Value::array()}}, "its corvoId is not an integer"},
+      {{{"corvoId", nullptr}}, "it has no corvoId"},
+      {Value::object(), "it has no corvoId"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.floor.dump());
     Value section = parseJson(bundle.read("building.json"))->at("berylConfig");
-    section["floors"] = Value::array({{{"corvoId", 202}}, floor});
+    section["floors"] = Value::array({c.floor, {{"corvoId", 202}}});
     bundle.setBuildingMember("berylConfig", section);
-    try {
-      unpackBundle(bundle.directory());
-      ADD_FAILURE() << "unpacked";
-    } catch (const LXException &exception) {
-      EXPECT_EQ(exception.name(), "InvalidDataFormatException");
-      EXPECT_THAT(exception.reason(), ::testing::HasSubstr("Invalid floor identifier in berylConfig"));
-    }
+    const testing::LogCapture log;
+    const Venue venue = unpackBundle(bundle.directory());
+    ASSERT_EQ(venue.configBeryl_fingerprintJSONMapping.size(), 1U);
+    EXPECT_EQ(venue.configBeryl_fingerprintJSONMapping.begin()->first, 202);
+    EXPECT_EQ(venue.configBeryl_initialFloorId, 202);
+    EXPECT_THAT(log.all(), ::testing::HasSubstr(std::string("Beryl floor 1 of 2 skipped: ") + c.why));
+  }
+
+  // With no usable floor left, the venue fails as one without fingerprint files does.
+  Value section = parseJson(bundle.read("building.json"))->at("berylConfig");
+  section["floors"] = Value::array({{{"corvoId", "../../../outside"}}, {{"corvoId", nullptr}}});
+  bundle.setBuildingMember("berylConfig", section);
+  try {
+    unpackBundle(bundle.directory());
+    ADD_FAILURE() << "unpacked";
+  } catch (const LXException &exception) {
+    EXPECT_EQ(exception.name(), "FileNotFoundException");
+    EXPECT_EQ(exception.reason(), "No fingerprint data file found in the bundle");
   }
 }
 
