@@ -42,11 +42,14 @@ inline bool holdsYearBeyondTimeText(std::string_view written) {
 }
 
 // Reads one value's log text both ways, the whole text and through a cursor. Whatever the reader
-// makes of a text, the writer's text for it must read back as the same value, unless it holds a
-// time stamp beyond the years of the time text.
+// makes of a text, the writer's text for it is one field of a log line (no CR, LF or TAB) and must
+// read back as the same value, unless it holds a time stamp beyond the years of the time text.
 template <typename Value> void readLogText(const std::uint8_t *data, std::size_t size) {
   const std::string line = text(data, size);
   const std::string written = Value::parseFromLogString(line).toStringLog();
+  if (written.find_first_of("\r\n\t") != std::string::npos) {
+    __builtin_trap();
+  }
   if (!holdsYearBeyondTimeText(written) && Value::parseFromLogString(written).toStringLog() != written) {
     __builtin_trap();
   }
