@@ -41,13 +41,21 @@ inline bool holdsYearBeyondTimeText(std::string_view written) {
   return false;
 }
 
+// The most characters of a whole log text that its reader looks at.
+inline constexpr std::size_t kLogTextWindow = 5000;
+
 // Reads one value's log text both ways, the whole text and through a cursor. Whatever the reader
-// makes of a text, the writer's text for it must read back as the same value, unless it holds a
-// time stamp beyond the years of the time text.
+// makes of a text, the writer's text for it is one field of a log line (no CR, LF or TAB) and must
+// read back as the same value, unless it holds a time stamp beyond the years of the time text or is
+// longer than the reader looks at (long texts of a Wi-Fi fix push its location out of sight).
 template <typename Value> void readLogText(const std::uint8_t *data, std::size_t size) {
   const std::string line = text(data, size);
   const std::string written = Value::parseFromLogString(line).toStringLog();
-  if (!holdsYearBeyondTimeText(written) && Value::parseFromLogString(written).toStringLog() != written) {
+  if (written.find_first_of("\r\n\t") != std::string::npos) {
+    __builtin_trap();
+  }
+  if (written.size() <= kLogTextWindow && !holdsYearBeyondTimeText(written) &&
+      Value::parseFromLogString(written).toStringLog() != written) {
     __builtin_trap();
   }
   std::string_view cursor = line;

@@ -17,6 +17,12 @@ inline bool hasEveryText(const algorithm::beacons::BeaconReading &reading) {
          !identification.getId3().empty();
 }
 
+// Whether a record's written text is one line: no CR, and its one line feed ends it. No text a record
+// carries may start another.
+inline bool isOneLine(const std::string &written) {
+  return !written.empty() && written.back() == '\n' && written.find_first_of("\r\n") == written.size() - 1;
+}
+
 // Whether a record's written line reads back as the record. The log form itself loses data only on
 // a time stamp beyond the years of the time text and on a beacon line beyond the length limit or
 // holding a reading with an empty text.

@@ -1,6 +1,6 @@
-// The factory that reads one engine log line into its record. What it builds is written back; its
-// clone, a deep copy, must write the same line, and the written line must read back as the same
-// record where the log form keeps all it holds.
+// The factory that reads one engine log line into its record. What it builds is written back as one
+// line, whatever texts it read; its clone, a deep copy, must write the same line, and the written line
+// must read back as the same record where the log form keeps all it holds.
 #include "FuzzInput.h"
 #include "RecordReadsBack.h"
 #include "wren/diagnostic/LogRecord.h"
@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
   }
   const std::string written = record->toStringLog();
-  if (record->clone()->toStringLog() != written) {
+  if (!wrenfuzz::isOneLine(written) || record->clone()->toStringLog() != written) {
     __builtin_trap();
   }
   // A log file hands the factory its lines without their line feeds.
-  if (line.find('\n') == std::string::npos && wrenfuzz::readsBack(*record, written)) {
+  if (wrenfuzz::readsBack(*record, written)) {
     const auto again = LogRecord::LogRecordFactory(written.substr(0, written.size() - 1));
     if (again == nullptr || again->toStringLog() != written) {
       __builtin_trap();

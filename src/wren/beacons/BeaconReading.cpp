@@ -1,6 +1,7 @@
 #include "wren/beacons/BeaconReading.h"
 
 #include "wren/helpers/Clock.h"
+#include "wren/helpers/LogFieldText.h"
 #include "wren/helpers/NumberFormat.h"
 #include "wren/helpers/TextCursor.h"
 #include "wren/settings/Settings.h"
@@ -93,9 +94,12 @@ std::string BeaconReading::flagsToString() const {
 }
 
 std::string BeaconReading::toLogString() const {
-  return "(" + identification.getUuid() + "," + identification.getId2() + "," + identification.getId3() +
-         "," + helpers::formatSignificant(rssi, 5) + "|" + helpers::formatSignificant(chirpsPerSecond, 5) +
-         ")\t";
+  // The identification comes from outside: each of its texts is written as one field of the form.
+  constexpr std::string_view delimiters = ",()|";
+  return "(" + helpers::logFieldText(identification.getUuid(), delimiters) + "," +
+         helpers::logFieldText(identification.getId2(), delimiters) + "," +
+         helpers::logFieldText(identification.getId3(), delimiters) + "," +
+         helpers::formatSignificant(rssi, 5) + "|" + helpers::formatSignificant(chirpsPerSecond, 5) + ")\t";
 }
 
 std::unique_ptr<BeaconReading> BeaconReading::parseFromLogString(const std::string &text) {

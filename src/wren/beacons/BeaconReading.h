@@ -50,7 +50,8 @@ public:
   // "<UUID>,<major text>,<minor text>(<minor>),<rssi>".
   std::string toDumpString() const;
   std::string flagsToString() const;
-  // "(<UUID>,<major text>,<minor text>,<rssi>|<chirpsPerSecond>)" and a tab.
+  // "(<UUID>,<major text>,<minor text>,<rssi>|<chirpsPerSecond>)" and a tab; in the texts, CR, LF, TAB,
+  // ",", "(", ")" and "|" are written as blanks.
   std::string toLogString() const;
 
   // Reads the log form back: accuracy -1, proximity unknown, made now. A short text gives what could

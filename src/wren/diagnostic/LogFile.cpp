@@ -12,6 +12,7 @@
 #include "wren/diagnostic/RecordCompleteness.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
+#include "wren/helpers/LogFieldText.h"
 #include "wren/helpers/TextHelpers.h"
 #include "wren/helpers/TimeText.h"
 
@@ -34,16 +35,6 @@ void say(std::string_view line) {
   if (helpers::diagnosticEnabled()) {
     helpers::diagnosticLine(line);
   }
-}
-
-// A header value on one line: a line break inside it would shift every later header line.
-std::string oneLine(std::string value) {
-  for (char &c : value) {
-    if (c == '\n' || c == '\r') {
-      c = ' ';
-    }
-  }
-  return value;
 }
 
 std::string trimmedValue(const std::string &line) {
@@ -154,7 +145,8 @@ std::string LogFile::toString() const {
   std::string text;
   const auto header = [&text](const char *label, const std::string &value) {
     text += label;
-    text += oneLine(value);
+    // On its own line: a line break inside a value would shift every later header line.
+    text += helpers::logFieldText(value);
     text += '\n';
   };
   header("Version: ", std::to_string(logFileVersion));

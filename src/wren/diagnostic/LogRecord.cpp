@@ -9,6 +9,7 @@
 
 #include "wren/engine/Algorithm.h"
 #include "wren/helpers/Clock.h"
+#include "wren/helpers/LogFieldText.h"
 #include "wren/helpers/NumberFormat.h"
 #include "wren/helpers/TextCursor.h"
 #include "wren/helpers/TextHelpers.h"
@@ -648,10 +649,7 @@ LogRecord4Note::LogRecord4Note(int lineIndex, const std::string &content)
 std::unique_ptr<LogRecord> LogRecord4Note::clone() const { return std::make_unique<LogRecord4Note>(*this); }
 
 std::string LogRecord4Note::toStringLog() const {
-  std::string field = content;
-  std::replace_if(
-      field.begin(), field.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
-  return headerText(lineIndex) + field + "\n";
+  return headerText(lineIndex) + helpers::logFieldText(content) + "\n";
 }
 
 } // namespace algorithm::diagnostic

@@ -31,19 +31,16 @@ void Graph::addNode(std::int64_t id, const std::string &name, const std::string 
                     const IndoorLocation &location, const std::string &portalId) {
   ownedNodes.push_back(std::make_unique<Node>(id, name, description, location, portalId));
   Node *node = ownedNodes.back().get();
+  node->graph = this;
   allNodes.push_back(node);
   nodesById.insert_or_assign(id, node);
 }
 
 Node *Graph::findNodeById(std::int64_t id) {
-  auto found = nodesById.find(id);
-  if (found != nodesById.end() && found->second->getId() == id) {
-    return found->second;
+  if (nodesByIdStale) {
+    reindexNodes();
   }
-  // A node renamed after it was added (Node::setId) leaves the index stale: a miss or a hit whose
-  // node now has another id rebuilds it, so renames stay rare and cheap for the lookups that follow.
-  reindexNodes();
-  found = nodesById.find(id);
+  const auto found = nodesById.find(id);
   return found == nodesById.end() ? nullptr : found->second;
 }
 
@@ -52,6 +49,7 @@ void Graph::reindexNodes() {
   for (const std::unique_ptr<Node> &node : ownedNodes) {
     nodesById.insert_or_assign(node->getId(), node.get());
   }
+  nodesByIdStale = false;
 }
 
 void Graph::addEdge(std::int64_t id, std::int64_t startNodeId, std::int64_t endNodeId, std::int64_t floorId) {

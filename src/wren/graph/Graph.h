@@ -60,16 +60,22 @@ public:
   float findHeadingOfNode(const Node *node) const;
 
 private:
+  friend class Node;
+
   // The last added node that has the id now.
   Node *findNodeById(std::int64_t id);
+  // A node was renamed: the index is rebuilt on the next lookup, once for any number of renames.
+  void nodeIdChanged() { nodesByIdStale = true; }
   void reindexNodes();
 
   settings::Settings *settings;
   // Declared before the edges so that the edges go first.
   std::vector<std::unique_ptr<Node>> ownedNodes;
   std::vector<std::unique_ptr<Edge>> ownedEdges;
-  // The node addEdge joins for each id: the last one added with it. Kept true by findNodeById.
+  // The node addEdge joins for each id: the last one added with it. Stale after a rename until the next
+  // lookup rebuilds it.
   std::unordered_map<std::int64_t, Node *> nodesById;
+  bool nodesByIdStale = false;
   NodeList allNodes;
   EdgeList allEdges;
   std::int64_t floorId = -1;

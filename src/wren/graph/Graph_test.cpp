@@ -100,6 +100,51 @@ TEST_F(GraphFixture, EdgesFollowANodeRenamedAfterItWasAdded) {
   EXPECT_EQ(edge(6)->startNode, node(2));
 }
 
+// Whatever the renames, an edge joins the last added node that holds the id now.
+TEST(Graph, EdgesJoinTheLastAddedHolderOfAnIdAfterRenames) {
+  struct Rename {
+    std::size_t node;
+    std::int64_t id;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Rename> renames;
+    std::int64_t startId;
+    int joined; // index of the start node in the order added; -1 when the edge is refused
+  };
+  const Case cases[] = {
+      {"later node renamed onto an earlier one's id", {{1, 1}}, 1, 1},
+      {"earlier node renamed onto a later one's id", {{0, 3}}, 3, 2},
+      {"renamed onto the id and away again", {{1, 1}, {1, 2}}, 1, 0},
+      {"indexed holder renamed away leaves the earlier holder", {{1, 1}, {2, 1}, {2, 3}}, 1, 1},
+      {"every holder renamed away", {{0, 7}}, 1, -1},
+      {"new id of a renamed node", {{0, 7}}, 7, 0},
+      {"no rename", {}, 2, 1},
+  };
+  for (const Case &c : cases) {
+    Settings settings;
+    Graph graph(&settings);
+    graph.addNode(1, "A", "", at(45.0, -73.0, 10), "");
+    graph.addNode(2, "B", "", at(45.0001, -73.0, 10), "");
+    graph.addNode(3, "C", "", at(45.0002, -73.0, 10), "");
+    graph.addNode(9, "end", "", at(45.0003, -73.0, 10), "");
+    graph.addEdge(5, 1, 9, 10); // the index is in use before the renames
+    for (const Rename &rename : c.renames) {
+      graph.getAllNodes()[rename.node]->setId(rename.id);
+    }
+    helpers::DiagnosticCapture capture;
+    graph.addEdge(10, c.startId, 9, 10);
+    if (c.joined < 0) {
+      EXPECT_EQ(graph.getAllEdges().size(), 1u) << c.name;
+      EXPECT_EQ(capture.text(), "Attempt to add edge with NULL nodes!\n") << c.name;
+      continue;
+    }
+    ASSERT_EQ(graph.getAllEdges().size(), 2u) << c.name;
+    EXPECT_EQ(graph.getAllEdges()[1]->startNode, graph.getAllNodes()[static_cast<std::size_t>(c.joined)])
+        << c.name;
+  }
+}
+
 TEST_F(GraphFixture, EdgeMeasuresLengthHeadingsAndName) {
   const Edge *north = edge(0);
   EXPECT_EQ(north->name, "(A,B)");

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "wren/graph/Graph.h"
+
 namespace algorithm::graph {
 
 Node::Node(std::int64_t id, const std::string &name, const std::string &description,
@@ -10,6 +12,13 @@ Node::Node(std::int64_t id, const std::string &name, const std::string &descript
       continuingEdges(std::make_unique<EdgeList>()), portalId(portalId) {}
 
 Node::~Node() = default;
+
+void Node::setId(std::int64_t value) {
+  id = value;
+  if (graph != nullptr) {
+    graph->nodeIdChanged();
+  }
+}
 
 void Node::setContinuingEdges(std::unique_ptr<EdgeList> list) {
   continuingEdges = list != nullptr ? std::move(list) : std::make_unique<EdgeList>();

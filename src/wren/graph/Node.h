@@ -9,6 +9,8 @@
 
 namespace algorithm::graph {
 
+class Graph;
+
 // One point of the venue's route graph. Two nodes are equal when their ids are.
 class Node {
 public:
@@ -28,7 +30,8 @@ public:
   EdgeList &getContinuingEdges() { return *continuingEdges; }
   const EdgeList &getContinuingEdges() const { return *continuingEdges; }
 
-  void setId(std::int64_t value) { id = value; }
+  // A node of a graph tells the graph, whose lookups by id must follow.
+  void setId(std::int64_t value);
   void setLocation(const IndoorLocation &value) { location = value; }
   void setName(const std::string &value) { name = value; }
   // The node takes the list and frees the one it held; null leaves it an empty list.
@@ -41,6 +44,9 @@ public:
   std::string toString() const;
 
 private:
+  friend class Graph;
+
+  Graph *graph = nullptr; // the graph that holds the node, if any; not owned
   std::int64_t id;
   IndoorLocation location;
   std::string name;

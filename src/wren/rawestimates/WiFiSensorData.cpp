@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "wren/helpers/LogFieldText.h"
 #include "wren/helpers/NumberFormat.h"
 #include "wren/helpers/TextCursor.h"
 #include "wren/helpers/TimeText.h"
@@ -19,9 +20,10 @@ void WiFiSensorData::clear() {
 }
 
 std::string WiFiSensorData::toStringLog() const {
-  return "['" + firstText + "','" + secondText + "'," + location.toStringLog() + "," +
-         helpers::formatSignificant(doubleValue, 6) + "," + helpers::toString_TimeStampMilli(timestamp) +
-         "," + helpers::formatSignificant(floatValue, 6) + "]";
+  // The texts come from outside: each is written as one quoted field.
+  return "['" + helpers::logFieldText(firstText, "'") + "','" + helpers::logFieldText(secondText, "'") +
+         "'," + location.toStringLog() + "," + helpers::formatSignificant(doubleValue, 6) + "," +
+         helpers::toString_TimeStampMilli(timestamp) + "," + helpers::formatSignificant(floatValue, 6) + "]";
 }
 
 WiFiSensorData WiFiSensorData::parseFromLogString(const std::string &text) {

@@ -22,7 +22,8 @@ struct WiFiSensorData {
   // Empty texts, a cleared location of provider None and zero numbers.
   void clear();
 
-  // "['first','second'," location log text "," double "," time "," float "]"
+  // "['first','second'," location log text "," double "," time "," float "]"; in the texts, CR, LF, TAB
+  // and "'" are written as blanks.
   std::string toStringLog() const;
 
   // Reads a toStringLog text (at most its first 5000 characters).
