@@ -204,7 +204,7 @@ void LXManagedLocationManager::fetchKeyThenBundle(std::optional<std::int64_t> be
 void LXManagedLocationManager::bundleDelivered(const std::optional<std::string> &path, const Value &userInfo,
                                                const std::optional<LXError> &error, bool keepUserInfo,
                                                std::optional<std::int64_t> beaconsRequiredForFloor,
-                                               const LoadCompletion &completion) {
+                                               const LoadCompletion &completion) const {
   auto loaded = std::make_shared<LoadedBundle>();
   if (error) {
     loaded->error = error;
@@ -219,7 +219,8 @@ void LXManagedLocationManager::bundleDelivered(const std::optional<std::string> 
   completion(std::move(loaded));
 }
 
-bool LXManagedLocationManager::validateBuildingBundle(const std::string &directory, LoadedBundle &loaded) {
+bool LXManagedLocationManager::validateBuildingBundle(const std::string &directory,
+                                                      LoadedBundle &loaded) const {
   namespace fs = std::filesystem;
   const std::string building = (fs::path(directory) / "building.json").string();
   const std::string segments = (fs::path(directory) / "segments.json").string();

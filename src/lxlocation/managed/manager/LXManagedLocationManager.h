@@ -38,7 +38,8 @@ class LXGPSLocationManager;
 //
 // Threads: the bundle load runs on the background queue and its validation and engine set-up on the
 // thread the core framework answers on, into a `LoadedBundle` of its own that the main queue then adopts
-// whole. Every field belongs to the main queue: start, stop, the venue, the engine, the timer, the sensor
+// whole; the load only reads the identifiers the manager was made with. Every field belongs to the main
+// queue: start, stop, the venue, the engine, the timer, the sensor
 // intake, the providers and the engine's answers. `loadMutex_` guards the two load flags only so that
 // `currentlyLoadingBundle()` may be asked from any thread.
 //
@@ -210,8 +211,9 @@ private:
   void fetchKeyThenBundle(std::optional<std::int64_t> beaconsRequiredForFloor, LoadCompletion completion);
   void bundleDelivered(const std::optional<std::string> &path, const Value &userInfo,
                        const std::optional<LXError> &error, bool keepUserInfo,
-                       std::optional<std::int64_t> beaconsRequiredForFloor, const LoadCompletion &completion);
-  bool validateBuildingBundle(const std::string &directory, LoadedBundle &loaded);
+                       std::optional<std::int64_t> beaconsRequiredForFloor,
+                       const LoadCompletion &completion) const;
+  bool validateBuildingBundle(const std::string &directory, LoadedBundle &loaded) const;
   // Builds the validated venue's engine into its own bridge.
   void setUpEngine(LoadedBundle &loaded, std::optional<std::int64_t> beaconsRequiredForFloor) const;
   // On the main queue: the load's findings become the manager's; answers the load's or the set-up's error.
