@@ -39,9 +39,9 @@ class LXGPSLocationManager;
 // Threads: the bundle load runs on the background queue and its validation and engine set-up on the
 // thread the core framework answers on, into a `LoadedBundle` of its own that the main queue then adopts
 // whole; the load only reads the identifiers the manager was made with. Every field belongs to the main
-// queue: start, stop, the venue, the engine, the timer, the sensor
-// intake, the providers and the engine's answers. `loadMutex_` guards the two load flags only so that
-// `currentlyLoadingBundle()` may be asked from any thread.
+// queue: start, stop, the venue, the engine, the timer, the sensor intake, the providers and the engine's
+// answers. `loadMutex_` guards the two load flags only so that `currentlyLoadingBundle()` may be asked
+// from any thread.
 //
 // A stop wins over everything a start left behind: a start sequence that the app stops from one of its
 // delegate's callbacks ends there, and a start waiting for the load or posted from a callback is dropped.
