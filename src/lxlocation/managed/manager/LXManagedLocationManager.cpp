@@ -126,24 +126,22 @@ void LXManagedLocationManager::createWithBundleURL(const std::optional<std::stri
   auto manager = make(-1, -1);
   manager->buildingBundleURL_ = url;
   platform->background->async([manager, completion, platform] {
-    manager->loadBundleWithCompletion([manager, completion, platform](std::optional<LXError> error) {
-      LXError setUpError;
-      if (!error && !manager->setUpEngine(setUpError)) {
-        manager->engineError_ = setUpError;
-        error = setUpError;
-      }
-      if (completion) {
-        platform->mainLoop->post(
-            [manager, completion, error] { completion(error ? nullptr : manager, error); });
-      }
-    });
+    manager->loadBundleWithCompletion(std::nullopt,
+                                      [manager, completion, platform](std::shared_ptr<LoadedBundle> loaded) {
+                                        platform->mainLoop->post([manager, completion, loaded] {
+                                          const auto error = manager->adoptLoadedBundle(*loaded);
+                                          if (completion) {
+                                            completion(error ? nullptr : manager, error);
+                                          }
+                                        });
+                                      });
   });
 }
 
 // ---- Bundle loading and validation
 
-void LXManagedLocationManager::loadBundleWithCompletion(
-    std::function<void(std::optional<LXError>)> completion) {
+void LXManagedLocationManager::loadBundleWithCompletion(std::optional<std::int64_t> beaconsRequiredForFloor,
+                                                        LoadCompletion completion) {
   const auto draftSetting = services_.platform->app->objectForInfoDictionaryKey("DraftBundleEnabled");
   const bool draft = draftSetting && boolValue(*draftSetting);
   log(2, draft ? "Attempting to use Draft bundle as specified by main bundle plist settings."
@@ -152,31 +150,33 @@ void LXManagedLocationManager::loadBundleWithCompletion(
   if (buildingId_ != -1) {
     LXBundleManager::sharedInstance().fetchBuildingBundleById(
         buildingId_, draft,
-        [weak, completion](const std::optional<std::string> &path, const Value &info,
-                           const std::optional<LXError> &error) {
+        [weak, beaconsRequiredForFloor, completion](const std::optional<std::string> &path, const Value &info,
+                                                    const std::optional<LXError> &error) {
           if (const auto self = weak.lock()) {
-            self->bundleDelivered(path, info, error, true, completion);
+            self->bundleDelivered(path, info, error, true, beaconsRequiredForFloor, completion);
           }
         });
   } else if (campusId_ != -1) {
     LXBundleManager::sharedInstance().fetchCampusBundleById(
         campusId_, draft,
-        [weak, completion](const std::optional<std::string> &path, const Value &info,
-                           const std::optional<LXError> &error) {
+        [weak, beaconsRequiredForFloor, completion](const std::optional<std::string> &path, const Value &info,
+                                                    const std::optional<LXError> &error) {
           if (const auto self = weak.lock()) {
-            self->bundleDelivered(path, info, error, false, completion);
+            self->bundleDelivered(path, info, error, false, beaconsRequiredForFloor, completion);
           }
         });
   } else {
-    fetchKeyThenBundle(std::move(completion));
+    fetchKeyThenBundle(beaconsRequiredForFloor, std::move(completion));
   }
 }
 
-void LXManagedLocationManager::fetchKeyThenBundle(std::function<void(std::optional<LXError>)> completion) {
+void LXManagedLocationManager::fetchKeyThenBundle(std::optional<std::int64_t> beaconsRequiredForFloor,
+                                                  LoadCompletion completion) {
   const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
   LXAPIManager::sharedInstance().get(
       LXManagedServiceURLs::keysURL(), std::nullopt,
-      [weak, completion](const std::optional<Value> &answer, const std::optional<LXError> &error) {
+      [weak, beaconsRequiredForFloor, completion](const std::optional<Value> &answer,
+                                                  const std::optional<LXError> &error) {
         const auto self = weak.lock();
         if (!self) {
           return;
@@ -191,74 +191,107 @@ void LXManagedLocationManager::fetchKeyThenBundle(std::function<void(std::option
         }
         LXBundleManager::sharedInstance().fetchBundleWithURL(
             self->buildingBundleURL_.value_or(""), key,
-            [weak, completion](const std::optional<std::string> &path, const Value &info,
-                               const std::optional<LXError> &bundleError) {
+            [weak, beaconsRequiredForFloor, completion](const std::optional<std::string> &path,
+                                                        const Value &info,
+                                                        const std::optional<LXError> &bundleError) {
               if (const auto owner = weak.lock()) {
-                owner->bundleDelivered(path, info, bundleError, true, completion);
+                owner->bundleDelivered(path, info, bundleError, true, beaconsRequiredForFloor, completion);
               }
             });
       });
 }
 
-void LXManagedLocationManager::bundleDelivered(
-    const std::optional<std::string> &path, const Value &userInfo, const std::optional<LXError> &error,
-    bool keepUserInfo, const std::function<void(std::optional<LXError>)> &completion) {
+void LXManagedLocationManager::bundleDelivered(const std::optional<std::string> &path, const Value &userInfo,
+                                               const std::optional<LXError> &error, bool keepUserInfo,
+                                               std::optional<std::int64_t> beaconsRequiredForFloor,
+                                               const LoadCompletion &completion) const {
+  auto loaded = std::make_shared<LoadedBundle>();
   if (error) {
-    completion(error);
-    return;
+    loaded->error = error;
+  } else {
+    if (keepUserInfo) {
+      loaded->userInfo = userInfo;
+    }
+    if (validateBuildingBundle(path.value_or(""), *loaded)) {
+      setUpEngine(*loaded, beaconsRequiredForFloor);
+    }
   }
-  if (keepUserInfo) {
-    userInfo_ = userInfo;
-  }
-  if (!validateBuildingBundle(path.value_or(""))) {
-    locationServicesAvailable_.store(false);
-    completion(error_);
-    return;
-  }
-  completion(std::nullopt);
+  completion(std::move(loaded));
 }
 
-bool LXManagedLocationManager::validateBuildingBundle(const std::string &directory) {
+bool LXManagedLocationManager::validateBuildingBundle(const std::string &directory,
+                                                      LoadedBundle &loaded) const {
   namespace fs = std::filesystem;
   const std::string building = (fs::path(directory) / "building.json").string();
   const std::string segments = (fs::path(directory) / "segments.json").string();
   const std::string points = (fs::path(directory) / "points.json").string();
   const std::string hardware = (fs::path(directory) / "hardware.json").string();
-  const auto fail = [this](const std::string &name, const std::string &reason) {
-    error_ = LXError(kLXErrorDomain, 405, {{NSLocalizedDescriptionKey, reason}, {"name", name}});
+  const auto fail = [&loaded](LXError error) {
+    loaded.error = std::move(error);
+    loaded.invalid = true;
     return false;
   };
   try {
     const auto floors = LXLocationUtils::JSONArrayWithFile(building, "floors");
     if (!floors || floors->empty()) {
       log(0, "No floors found in building bundle.");
-      error_ = LXError::withDescription(kLXErrorDomain, 405, "No floors found in building");
-      return false;
+      return fail(LXError::withDescription(kLXErrorDomain, 405, "No floors found in building"));
     }
     LXLocationUtils::JSONArrayWithFile(segments, "data");
     LXLocationUtils::JSONArrayWithFile(points, "data");
     Venue venue = Venue::unpackVenue(building, hardware, points, directory);
-    if (venue.configBeryl_active) {
-      floorID_ = venue.configBeryl_initialFloorId.value_or(-1);
-    }
-    segmentsFile_ = segments;
-    pointsFile_ = points;
-    buildingId_ = venue.buildingID.value_or(buildingId_);
-    venueGUID_ = venue.venueGUID;
-    venue_ = std::move(venue);
+    // Until a venue is adopted the main queue writes neither of the two fields read here.
+    loaded.floorID = venue.configBeryl_active ? venue.configBeryl_initialFloorId.value_or(-1) : floorID_;
+    loaded.segmentsFile = segments;
+    loaded.pointsFile = points;
+    loaded.buildingId = venue.buildingID.value_or(buildingId_);
+    loaded.venueGUID = venue.venueGUID;
+    loaded.venue = std::move(venue);
   } catch (const LXException &exception) {
-    return fail(exception.name(), exception.reason());
+    return fail(LXError(kLXErrorDomain, 405,
+                        {{NSLocalizedDescriptionKey, exception.reason()}, {"name", exception.name()}}));
   } catch (const std::exception &exception) {
-    return fail("InvalidDataFormatException", exception.what());
+    return fail(
+        LXError(kLXErrorDomain, 405,
+                {{NSLocalizedDescriptionKey, exception.what()}, {"name", "InvalidDataFormatException"}}));
   }
   log(3, "Building bundle passed validation.");
   return true;
 }
 
-bool LXManagedLocationManager::setUpEngine(LXError &error) {
-  wrapper_->setBeaconsRequiredForFloor(beaconsRequiredForFloor_);
-  return wrapper_->setPoints(pointsFile_.value_or(""), poisFile_.value_or(""), segmentsFile_.value_or(""),
-                             floorID_, *venue_, &error);
+void LXManagedLocationManager::setUpEngine(LoadedBundle &loaded,
+                                           std::optional<std::int64_t> beaconsRequiredForFloor) const {
+  loaded.wrapper = std::make_unique<LXManagedPositionAlgorithmWrapper>();
+  loaded.wrapper->setBeaconsRequiredForFloor(beaconsRequiredForFloor);
+  LXError error;
+  if (!loaded.wrapper->setPoints(loaded.pointsFile.value_or(""), poisFile_.value_or(""),
+                                 loaded.segmentsFile.value_or(""), loaded.floorID, *loaded.venue, &error)) {
+    loaded.engineError = error;
+  }
+}
+
+std::optional<LXError> LXManagedLocationManager::adoptLoadedBundle(LoadedBundle &loaded) {
+  if (loaded.userInfo) {
+    userInfo_ = std::move(*loaded.userInfo);
+  }
+  if (loaded.error) {
+    if (loaded.invalid) {
+      error_ = loaded.error;
+      locationServicesAvailable_.store(false);
+    }
+    return loaded.error;
+  }
+  venue_ = std::move(loaded.venue);
+  buildingId_ = loaded.buildingId;
+  floorID_ = loaded.floorID;
+  venueGUID_ = std::move(loaded.venueGUID);
+  segmentsFile_ = std::move(loaded.segmentsFile);
+  pointsFile_ = std::move(loaded.pointsFile);
+  // The engine answers its delegate from now on, on the main queue.
+  wrapper_ = std::move(loaded.wrapper);
+  wrapper_->setDelegate(weak_from_this());
+  engineError_ = loaded.engineError;
+  return engineError_;
 }
 
 bool LXManagedLocationManager::currentlyLoadingBundle() const {
@@ -269,6 +302,10 @@ bool LXManagedLocationManager::currentlyLoadingBundle() const {
 // ---- Start and stop
 
 void LXManagedLocationManager::startUpdatingLocation() {
+  if (callingOut_ > 0) {
+    postStart(); // a start from the app's callback would run the sequence inside the one that called it
+    return;
+  }
   {
     std::lock_guard lock(loadMutex_);
     if (currentlyLoadingBundle_) {
@@ -285,30 +322,30 @@ void LXManagedLocationManager::startUpdatingLocation() {
     return;
   }
   const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
-  services_.platform->background->async([weak] {
+  const auto mainLoop = services_.platform->mainLoop;
+  services_.platform->background->async([weak, mainLoop, beacons = beaconsRequiredForFloor_] {
     if (const auto self = weak.lock()) {
-      self->loadBundleWithCompletion([weak](std::optional<LXError> error) {
-        if (const auto owner = weak.lock()) {
-          owner->finishLoadForStart(std::move(error));
-        }
+      self->loadBundleWithCompletion(beacons, [weak, mainLoop](std::shared_ptr<LoadedBundle> loaded) {
+        mainLoop->post([weak, loaded] {
+          if (const auto owner = weak.lock()) {
+            owner->finishLoadForStart(*loaded);
+          }
+        });
       });
     }
   });
 }
 
-void LXManagedLocationManager::finishLoadForStart(std::optional<LXError> loadError) {
+void LXManagedLocationManager::finishLoadForStart(LoadedBundle &loaded) {
+  const std::optional<LXError> loadError = loaded.error;
+  const LXError setUpError = loaded.engineError.value_or(LXError());
+  const std::optional<LXError> failure = adoptLoadedBundle(loaded);
   const std::string building = std::to_string(buildingId_);
-  std::optional<LXError> failure = loadError;
   if (loadError) {
     // The user info goes as the log dictionary, which the logger redacts.
     log(0, "Error loading building ID " + building + " bundle:", loadError->userInfo);
-  } else {
-    LXError setUpError;
-    if (!setUpEngine(setUpError)) {
-      log(0, "Error parsing building bundle with ID " + building + ":", setUpError.userInfo);
-      engineError_ = setUpError;
-      failure = setUpError;
-    }
+  } else if (failure) {
+    log(0, "Error parsing building bundle with ID " + building + ":", setUpError.userInfo);
   }
   bool wanted = false;
   {
@@ -322,17 +359,24 @@ void LXManagedLocationManager::finishLoadForStart(std::optional<LXError> loadErr
     return;
   }
   if (!wanted) {
-    return; // stopped while loading: the venue and the engine stay for the next start
+    return; // stopped since the start: the venue and the engine stay for the next start
   }
+  startManagedLocationManagers();
+}
+
+void LXManagedLocationManager::postStart() {
   const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
-  services_.platform->mainLoop->post([weak] {
-    if (const auto self = weak.lock()) {
-      self->startManagedLocationManagers();
+  services_.platform->mainLoop->post([weak, generation = generation_] {
+    const auto self = weak.lock();
+    if (self && self->generation_ == generation) {
+      self->startUpdatingLocation();
     }
   });
 }
 
 void LXManagedLocationManager::startManagedLocationManagers() {
+  // The app may let go of the manager from one of the callbacks below.
+  const auto keepAlive = shared_from_this();
   if (wrapper_->algorithm() == nullptr) {
     log(0, "Algorithm settings initialization failed.");
     if (engineError_) {
@@ -350,14 +394,20 @@ void LXManagedLocationManager::startManagedLocationManagers() {
   lastColorDotUpdate_ = Value();
   startedAndNotStopped_ = true;
   running.store(this);
+  const std::uint64_t generation = ++generation_;
+  // After each step that may call the app's delegate: a stop made there ends the start.
+  const auto stopped = [this, generation] { return generation_ != generation; };
 
   wrapper_->setBeaconsRequiredForFloor(beaconsRequiredForFloor_);
   beaconManager_->setBundleTimerInterval(venue_->configBeryl_lastHeardUpdateInterval);
   observeSensors();
+  // Before the relays start, so a permission already refused reaches the app too.
+  errorRelay_ = std::make_unique<LXLocationErrorRelay>(*this, services_.platform->mainLoop);
   services_.motionManager->startWithGyroscopeUpdateInterval(wrapper_->getGyroUpdateInterval());
   services_.headingsManager->start();
-
-  startInternalProviders();
+  if (stopped() || !startInternalProviders()) {
+    return;
+  }
 
   beaconManager_->setBeaconsById(wrapper_->constructBeaconsById());
   beaconManager_->setDelegate(weak_from_this());
@@ -368,6 +418,9 @@ void LXManagedLocationManager::startManagedLocationManagers() {
   } else if (venue_->configBeryl_active) {
     log(0, "Beryl is active but no proximity UUIDs of beacons to range on found. Please check the floor "
            "configurations on Corvo portal.");
+  }
+  if (stopped()) {
+    return;
   }
   wrapper_->resetAlgorithm(0);
   resumeAlgorithmTimer();
@@ -407,16 +460,6 @@ void LXManagedLocationManager::observeSensors() {
           self->headingUpdated(*heading);
         }
       }));
-  observations_.push_back(
-      center.addObserver(kNotificationHeadingsManagerFailed, nullptr, [weak](const Notification &note) {
-        if (const auto self = weak.lock()) {
-          Value details = Value::object();
-          if (const auto *error = note.userInfoValue<LXError>(kHeadingsManagerErrorKey)) {
-            details = error->userInfo;
-          }
-          self->log(0, "Heading manager failed", details);
-        }
-      }));
 }
 
 void LXManagedLocationManager::stopUpdatingLocation() {
@@ -424,6 +467,7 @@ void LXManagedLocationManager::stopUpdatingLocation() {
     std::lock_guard lock(loadMutex_);
     startRequested_ = false;
   }
+  ++generation_;
   const LXManagedLocationManager *self = this;
   const bool wasStarted = startedAndNotStopped_;
   if (wasStarted) {
@@ -440,6 +484,7 @@ void LXManagedLocationManager::stopUpdatingLocation() {
     center.removeObserver(token);
   }
   observations_.clear();
+  errorRelay_.reset();
   // The relays are shared: a manager that never started (a second one, refused) leaves them to the other.
   if (wasStarted) {
     services_.motionManager->stop();
@@ -683,6 +728,11 @@ void LXManagedLocationManager::notifyDelegate(
       return;
     }
     if (const auto delegate = self->delegate_.lock()) {
+      struct CallingOut {
+        int &depth;
+        explicit CallingOut(int &count) : depth(count) { ++depth; }
+        ~CallingOut() { --depth; }
+      } callingOut(self->callingOut_);
       call(*delegate, *self);
     }
   });

@@ -21,6 +21,7 @@
 #include "lxlocation/managed/recording/LXDataRecordingManagerOwner.h"
 #include "lxlocation/managed/sensors/AppNotificationObserver.h"
 #include "lxlocation/managed/sensors/LXFloorSwitchManager.h"
+#include "lxlocation/managed/sensors/LXLocationErrorRelay.h"
 #include "lxlocation/managed/venue/Venue.h"
 #include "lxlocation/public/LXLocationManager.h"
 
@@ -37,9 +38,14 @@ class LXGPSLocationManager;
 // always on the main queue.
 //
 // Threads: the bundle load runs on the background queue and its validation and engine set-up on the
-// thread the core framework answers on; `currentlyLoadingBundle_` and `startRequested_` are guarded by
-// `loadMutex_`. Everything else belongs to the main queue: start, stop, the timer, the sensor intake, the
-// providers and the engine's answers.
+// thread the core framework answers on, into a `LoadedBundle` of its own that the main queue then adopts
+// whole; the load only reads the identifiers the manager was made with. Every field belongs to the main
+// queue: start, stop, the venue, the engine, the timer, the sensor intake, the providers and the engine's
+// answers. `loadMutex_` guards the two load flags only so that `currentlyLoadingBundle()` may be asked
+// from any thread.
+//
+// A stop wins over everything a start left behind: a start sequence that the app stops from one of its
+// delegate's callbacks ends there, and a start waiting for the load or posted from a callback is dropped.
 class LXManagedLocationManager : public LXLocationManager,
                                  public LXLocationManagerDelegate,
                                  public LXManagedPositionAlgorithmWrapperDelegate,
@@ -134,7 +140,8 @@ public:
   // ---- Internal providers
   // The six provider summaries of the venue, in the type order 1, 0, 2, 3, 4, 5.
   std::vector<LXManagedProviderInfo> internalProviderInformation() const;
-  void startInternalProviders();
+  // False when the app stopped the manager from a callback of one of the steps: the start ends there.
+  bool startInternalProviders();
   void configureSenionLocationProviderForMapIdentifier(const std::optional<std::string> &mapID,
                                                        const std::optional<std::string> &customerID);
   void
@@ -175,26 +182,52 @@ public:
   void wrapperDidEnterBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *wrapper) override;
   void wrapperDidExitBeaconCoverageArea(LXManagedPositionAlgorithmWrapper *wrapper) override;
 
-  // ---- Bundle loading and validation (the completion runs on the core framework's thread).
-  void loadBundleWithCompletion(std::function<void(std::optional<LXError>)> completion);
-  bool validateBuildingBundle(const std::string &directory);
-  bool validateCampusBundle(const std::string &directory) { return validateBuildingBundle(directory); }
-
 private:
+  // What a bundle load found: made on the thread the core framework answers on, then adopted whole on
+  // the main queue.
+  struct LoadedBundle {
+    std::optional<LXError> error; // the core framework's or the validation's; then nothing below is set
+    bool invalid = false;         // the validation failed
+    std::optional<Value> userInfo;
+    std::optional<Venue> venue;
+    std::int64_t buildingId = -1;
+    std::int64_t floorID = -1;
+    std::optional<std::string> venueGUID;
+    std::optional<std::string> segmentsFile;
+    std::optional<std::string> pointsFile;
+    // The venue's engine, with the set-up's error when it could not be built.
+    std::unique_ptr<LXManagedPositionAlgorithmWrapper> wrapper;
+    std::optional<LXError> engineError;
+  };
+  using LoadCompletion = std::function<void(std::shared_ptr<LoadedBundle>)>;
+
   LXManagedLocationManager(std::int64_t buildingId, std::int64_t campusId, LXManagedServices services);
   static std::shared_ptr<LXManagedLocationManager> make(std::int64_t buildingId, std::int64_t campusId);
   void setup();
-  // Hands the app's vote count to the bridge and builds the engine from the validated venue.
-  bool setUpEngine(LXError &error);
-  void startManagedLocationManagers();
-  void observeSensors();
-  void fetchKeyThenBundle(std::function<void(std::optional<LXError>)> completion);
+
+  // ---- Bundle loading (on the background queue; the completion runs on the core framework's thread).
+  // `beaconsRequiredForFloor`: the app's vote count when the load was asked for.
+  void loadBundleWithCompletion(std::optional<std::int64_t> beaconsRequiredForFloor,
+                                LoadCompletion completion);
+  void fetchKeyThenBundle(std::optional<std::int64_t> beaconsRequiredForFloor, LoadCompletion completion);
   void bundleDelivered(const std::optional<std::string> &path, const Value &userInfo,
                        const std::optional<LXError> &error, bool keepUserInfo,
-                       const std::function<void(std::optional<LXError>)> &completion);
-  // The load's end of a start: on the thread that delivered the bundle.
-  void finishLoadForStart(std::optional<LXError> loadError);
-  // Posts a call of the app's delegate to the main queue; dropped when the manager or delegate is gone.
+                       std::optional<std::int64_t> beaconsRequiredForFloor,
+                       const LoadCompletion &completion) const;
+  bool validateBuildingBundle(const std::string &directory, LoadedBundle &loaded) const;
+  // Builds the validated venue's engine into its own bridge.
+  void setUpEngine(LoadedBundle &loaded, std::optional<std::int64_t> beaconsRequiredForFloor) const;
+  // On the main queue: the load's findings become the manager's; answers the load's or the set-up's error.
+  std::optional<LXError> adoptLoadedBundle(LoadedBundle &loaded);
+  // The load's end of a start, on the main queue.
+  void finishLoadForStart(LoadedBundle &loaded);
+
+  void startManagedLocationManagers();
+  // A start asked for from inside a delegate's callback, run after it; a stop in between drops it.
+  void postStart();
+  void observeSensors();
+  // Posts a call of the app's delegate to the main queue (runs it at once when already there); dropped
+  // when the manager or delegate is gone.
   void notifyDelegate(std::function<void(LXLocationManagerDelegate &, LXLocationManager &)> call);
   void notifyFailure(const LXError &error);
   void log(int type, const std::string &message, const Value &dictionary = Value::object(),
@@ -212,6 +245,8 @@ private:
   std::unique_ptr<AppNotificationObserver> appNotificationObserver_;
   std::unique_ptr<LXDataRecordingManager> dataRecordingManager_;
   std::vector<NotificationCenter::Token> observations_;
+  // While started: the heading relay's failures (the location permission) reach the app.
+  std::unique_ptr<LXLocationErrorRelay> errorRelay_;
 
   mutable std::mutex loadMutex_; // guards the two flags below
   bool currentlyLoadingBundle_ = false;
@@ -222,7 +257,8 @@ private:
   bool startedAndNotStopped_ = false;
   bool routing_ = false;
   std::weak_ptr<LXLocationManagerDelegate> delegate_;
-  // Set by validation on the loading thread before the main queue reads them.
+  // How many calls of the app's delegate are under way: a start made inside one is posted.
+  int callingOut_ = 0;
   std::int64_t campusId_ = -1;
   std::int64_t buildingId_ = -1;
   std::int64_t floorID_ = -1;
@@ -251,8 +287,9 @@ private:
   std::shared_ptr<LXVBLocationManager> vbleLocationManager_;
   std::shared_ptr<LXMSELocationManager> cmxLocationManager_;
   std::shared_ptr<LXGPSLocationManager> gpsLocationManager_;
-  // Counts starts and stops: a deferred provider start or a factory answer of an older one is dropped.
-  std::uint64_t providerGeneration_ = 0;
+  // Advanced by every start sequence and every stop: what a start left behind (a deferred provider start,
+  // a factory's answer, a posted start, the rest of its own sequence) runs only while it is current.
+  std::uint64_t generation_ = 0;
 };
 
 } // namespace lxlocation

@@ -41,7 +41,8 @@ void LXManagedLocationManager::createWithVenueGUID(const std::optional<std::stri
   }
   LXAPIManager::sharedInstance().get(
       LXManagedServiceURLs::venueListURL(), std::nullopt,
-      [finish](const std::optional<Value> &answer, const std::optional<LXError> &error) {
+      [platform, completion, finish](const std::optional<Value> &answer,
+                                     const std::optional<LXError> &error) {
         if (error) {
           finish({}, error);
           return;
@@ -64,18 +65,17 @@ void LXManagedLocationManager::createWithVenueGUID(const std::optional<std::stri
           return;
         }
         auto manager = initWithBuildingId(integerValue(buildings->at(0).value("id", Value())));
-        manager->loadBundleWithCompletion([manager, finish](std::optional<LXError> loadError) {
-          LXError setUpError;
-          if (!loadError && !manager->setUpEngine(setUpError)) {
-            manager->engineError_ = setUpError;
-            loadError = setUpError;
-          }
-          if (loadError) {
-            finish({}, loadError);
-          } else {
-            finish({manager}, std::nullopt);
-          }
-        });
+        manager->loadBundleWithCompletion(
+            std::nullopt, [manager, platform, completion](std::shared_ptr<LoadedBundle> loaded) {
+              platform->mainLoop->post([manager, completion, loaded] {
+                const auto error = manager->adoptLoadedBundle(*loaded);
+                if (completion) {
+                  completion(error ? std::vector<std::shared_ptr<LXManagedLocationManager>>{}
+                                   : std::vector{manager},
+                             error);
+                }
+              });
+            });
       });
 }
 

@@ -59,15 +59,17 @@ std::vector<LXManagedProviderInfo> LXManagedLocationManager::internalProviderInf
   return infos;
 }
 
-void LXManagedLocationManager::startInternalProviders() {
+bool LXManagedLocationManager::startInternalProviders() {
   const Venue &venue = *venue_;
   const std::weak_ptr<LXManagedLocationManager> weak = weak_from_this();
-  const std::uint64_t generation = providerGeneration_;
+  const std::uint64_t generation = generation_;
   // A start or answer that arrives after a stop (or a later start) is dropped.
   const auto current = [weak, generation]() -> std::shared_ptr<LXManagedLocationManager> {
     auto self = weak.lock();
-    return self && self->startedAndNotStopped_ && self->providerGeneration_ == generation ? self : nullptr;
+    return self && self->startedAndNotStopped_ && self->generation_ == generation ? self : nullptr;
   };
+  // An error of a step reaches the app at once; a stop made there ends the start before the next step.
+  const auto stopped = [this, generation] { return generation_ != generation; };
   if (venue.configSenion_active) {
     services_.platform->mainLoop->post([current] {
       const auto self = current();
@@ -95,6 +97,9 @@ void LXManagedLocationManager::startInternalProviders() {
                                                           self->vbleLocationManager_->startUpdatingLocation();
                                                         }
                                                       });
+    if (stopped()) {
+      return false;
+    }
   }
   if (venue.configCMX_active) {
     configureCMXLocationProviderForVenueGUID(cmxVenueGUID());
@@ -103,10 +108,14 @@ void LXManagedLocationManager::startInternalProviders() {
     } else if (cmxLocationManager_) {
       cmxLocationManager_->startUpdatingLocation();
     }
+    if (stopped()) {
+      return false;
+    }
   }
   if (venue.configGPS_active) {
     startGpsProvider();
   }
+  return !stopped();
 }
 
 void LXManagedLocationManager::startGpsProvider() {
@@ -126,7 +135,6 @@ void LXManagedLocationManager::startGpsProvider() {
 }
 
 void LXManagedLocationManager::stopInternalProviders() {
-  ++providerGeneration_;
   for (LXLocationManager *provider : {static_cast<LXLocationManager *>(senionLocationManager_.get()),
                                       static_cast<LXLocationManager *>(vbleLocationManager_.get()),
                                       static_cast<LXLocationManager *>(cmxLocationManager_.get()),
@@ -242,7 +250,8 @@ void LXManagedLocationManager::configureVirtualBeaconLocationProviderForSDKToken
 
 void LXManagedLocationManager::locationManager(LXLocationManager &provider,
                                                const std::shared_ptr<LXIndoorLocation> &fix) {
-  if (!fix) {
+  // A report posted before a stop may arrive after it.
+  if (!fix || !startedAndNotStopped_) {
     return;
   }
   if (stabilizeFloorSwitching_ && floorSwitchManager_) {
@@ -269,6 +278,9 @@ void LXManagedLocationManager::feedProviderFix(LXLocationManager &provider, cons
 }
 
 void LXManagedLocationManager::locationManager(LXLocationManager &, const LXError &error) {
+  if (!startedAndNotStopped_) {
+    return;
+  }
   log(0, "LXManagedLocationManager failed with error.", error.userInfo);
   notifyFailure(error);
 }

@@ -241,3 +241,48 @@ TEST_F(ManagedSensorsTest, StrayReportsAfterAColourDotGiveOneErrorOnTheEleventh)
 
 } // namespace
 } // namespace lxlocation
+
+namespace lxlocation {
+namespace {
+
+TEST_F(ManagedSensorsTest, ARefusedLocationPermissionReachesTheAppOnceEachTimeWhileStarted) {
+  const auto manager = startedBuilding();
+  const struct {
+    CLAuthorizationStatus status;
+    const char *text;
+  } refusals[] = {
+      {CLAuthorizationStatus::Denied,
+       "Location service is unavailable since the authorization status is not denied"},
+      {CLAuthorizationStatus::Restricted,
+       "Location service is unavailable since the authorization status is not restricted"},
+  };
+  for (const auto &refusal : refusals) {
+    SCOPED_TRACE(refusal.text);
+    delegate->clear();
+    platform.location->setAuthorizationStatus(refusal.status);
+    platform.time.runUntilIdle();
+    const auto reports = delegate->reports();
+    ASSERT_EQ(reports.size(), 1U);
+    ASSERT_TRUE(reports[0].error);
+    EXPECT_EQ(reports[0].error->domain, kLXLocationErrorDomain);
+    EXPECT_EQ(reports[0].error->code, 500);
+    EXPECT_EQ(reports[0].error->localizedDescription(), refusal.text);
+    EXPECT_EQ(reports[0].loop, platform.time.mainLoop().get());
+    EXPECT_EQ(reports[0].manager, manager.get());
+  }
+  // Stopped, the manager passes nothing on; started again, it does.
+  manager->stopUpdatingLocation();
+  delegate->clear();
+  platform.location->setAuthorizationStatus(CLAuthorizationStatus::Denied);
+  platform.time.runUntilIdle();
+  EXPECT_TRUE(delegate->errors().empty());
+  platform.location->setAuthorizationStatus(CLAuthorizationStatus::AuthorizedWhenInUse);
+  manager->startUpdatingLocation();
+  platform.location->setAuthorizationStatus(CLAuthorizationStatus::Restricted);
+  platform.time.runUntilIdle();
+  ASSERT_EQ(delegate->errors().size(), 1U);
+  EXPECT_EQ(delegate->errors()[0].code, 500);
+}
+
+} // namespace
+} // namespace lxlocation

@@ -183,6 +183,28 @@ TEST_F(ManagedManagerTest, AStopWhileLoadingCancelsTheStartButKeepsTheVenue) {
   EXPECT_EQ(requestsFor(kBuildingPath), 1U);
 }
 
+TEST_F(ManagedManagerTest, TheLoadedVenueBecomesTheManagersOnTheMainLoopOnly) {
+  // A campus names its building only once its venue is in.
+  serve("/location-provider-bundles/live/campus/12/campus.zip", bundle());
+  auto manager = LXManagedLocationManager::initWithCampusId(12);
+  manager->startRecording();
+  manager->startUpdatingLocation();
+  bool sawVenueWithoutItsBuilding = false;
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::int64_t building = manager->buildingId();
+    const bool loaded = manager->venue().has_value();
+    sawVenueWithoutItsBuilding |= loaded != (building == kBuilding);
+    return manager->isUpdatingLocation();
+  }));
+  EXPECT_FALSE(sawVenueWithoutItsBuilding);
+  // The recording is named after the venue's building.
+  const auto archive = manager->stopRecording();
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(std::filesystem::path(*archive).filename().string().rfind(std::to_string(kBuilding) + "-", 0),
+            0U);
+  manager->stopUpdatingLocation();
+}
+
 TEST_F(ManagedManagerTest, OnlyOneManagerRunsAtATime) {
   const auto first = startedBuilding();
   serve("/location-provider-bundles/live/9002/building.bndl", bundle());
