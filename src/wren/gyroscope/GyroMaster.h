@@ -31,7 +31,7 @@ public:
   static constexpr double kGapFactor = 2.0;
   static constexpr double kMaxTimeStep = 0.5; // s
   // How far each step moves the feed's recent step towards itself: a change of rate is learnt within
-  // a few samples, one stall barely moves it.
+  // a few samples, and a stall is forgotten as quickly.
   static constexpr double kStepSmoothing = 0.25;
 
   explicit GyroMaster(settings::Settings *settings);
