@@ -196,16 +196,29 @@ TEST_F(AccelerometerMasterTest, ASampleGapHoldsTheLastMotion) {
 // The engine leaves the motion uncooked while the position is locked: the samples of that time used to
 // pile up without bound. The window keeps the newest.
 TEST_F(AccelerometerMasterTest, UncookedSamplesStayWithinTheWindow) {
+  constexpr std::size_t window = MarkovModel::kMaxHistorySamples;
   steps(Activity::Standing, 5);
   for (int i = 0; i < 6000; ++i) { // a minute of walking with no cook step
     feedSample(signal.walking());
-    ASSERT_LE(master.getModel().history().size(), 150u);
+    ASSERT_LE(master.getModel().history().size(), window);
   }
   const AccelerometerData cooked = step(Activity::Standing);
-  EXPECT_EQ(master.getModel().getComputedMotion().numSamples, 150u);
-  EXPECT_EQ(master.getModel().getComputedMotion().motion, MT_WALKING); // 100 walking, 50 standing
+  EXPECT_EQ(master.getModel().getComputedMotion().numSamples, window);
+  EXPECT_EQ(master.getModel().getComputedMotion().motion, MT_WALKING); // mostly walking, 50 standing
   EXPECT_EQ(cooked.motion, MT_STATIONARY);
   EXPECT_TRUE(master.getModel().history().empty());
+}
+
+// The venue's queue setting reaches the accelerometer group; it must not cut the samples of a step.
+TEST_F(AccelerometerMasterTest, WalkingIsWalkingWhateverTheQueueSetting) {
+  for (const int maxQueueSize : {150, 40, 20, 10, 5, 1, 0}) {
+    SCOPED_TRACE(testing::Message() << "maxQueueSize " << maxQueueSize);
+    tuning.accelerometer.maxQueueSize = maxQueueSize;
+    master.clear();
+    const std::vector<AccelerometerData> walking = steps(Activity::Walking, 6);
+    EXPECT_EQ(motions(walking), "UNIN UNIN UNIN UNIN WALK WALK ");
+    EXPECT_EQ(walking.back().numSamples, static_cast<std::size_t>(kSamplesPerStep));
+  }
 }
 
 // A glitch step used to read as walking at 2.134 m/s; now the previous motion and speed stay.

@@ -35,8 +35,7 @@ const settings::Settings &MarkovModel::tuning() const {
 
 void MarkovModel::setGravityData(const GravityData &sample, settings::DeviceOrientationType newOrientation) {
   orientation = newOrientation;
-  const int window = tuning().accelerometer.maxQueueSize;
-  if (history_.push(sample, window < 1 ? 1 : static_cast<std::size_t>(window)) != 0) {
+  if (history_.push(sample, kMaxHistorySamples) != 0) {
     sumsStale_ = true;
   }
   if (!sumsStale_) {

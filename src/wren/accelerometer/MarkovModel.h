@@ -22,6 +22,9 @@ public:
   static constexpr double kOutlierY = 0.22;
   static constexpr double kOutlierZ = 0.47;
   static constexpr double kMaxWalkingSpeed = 2.134; // m/s
+  // The most samples one step classifies: ten seconds at a hundred a second, well above one tick of
+  // the fastest feed, so only a long run without cook steps loses its oldest samples.
+  static constexpr std::size_t kMaxHistorySamples = 1000;
 
   // Null settings classify with the default tuning.
   explicit MarkovModel(settings::Settings *settings = nullptr);
@@ -32,7 +35,7 @@ public:
   // Drops the samples of the step.
   void resetInterval();
 
-  // Keeps the sample within the history's window (the accelerometer maxQueueSize, at least 1).
+  // Keeps the sample within the history's window of kMaxHistorySamples.
   void setGravityData(const GravityData &sample, settings::DeviceOrientationType orientation);
   // Classifies the samples since the last step and empties the history; without samples, or with a
   // metric that is not a finite number, the previous classification stays.

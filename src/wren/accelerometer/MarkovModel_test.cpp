@@ -180,29 +180,26 @@ TEST_F(MarkovModelSteps, AGlitchKeepsThePreviousMotionAndSpeed) {
 }
 
 // Without cook steps (the engine does not cook motion while the position is locked) the samples used to
-// pile up without bound.
+// pile up without bound. The window is the model's own, whatever the venue's queue setting.
 TEST_F(MarkovModelSteps, TheHistoryStaysWithinItsWindow) {
-  struct Case {
-    int maxQueueSize;
-    std::size_t window;
-  };
-  const Case cases[] = {{150, 150}, {40, 40}, {1, 1}, {0, 1}, {-7, 1}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << "maxQueueSize " << c.maxQueueSize);
-    tuning.accelerometer.maxQueueSize = c.maxQueueSize;
+  constexpr std::size_t window = MarkovModel::kMaxHistorySamples;
+  for (const int maxQueueSize : {150, 40, 1, 0, -7}) {
+    SCOPED_TRACE(testing::Message() << "maxQueueSize " << maxQueueSize);
+    tuning.accelerometer.maxQueueSize = maxQueueSize;
     model.reset();
-    // Twenty seconds at 100 a second, walking hard and then, for the newest 200 samples, standing.
-    for (int i = 0; i < 2000; ++i) {
-      const bool standing = i >= 1800;
+    // Thirty seconds at 100 a second, walking hard and then, for the newest window, standing.
+    const int total = 3000;
+    for (int i = 0; i < total; ++i) {
+      const bool standing = i >= total - static_cast<int>(window);
       model.setGravityData({0, standing ? -1.0 : 0.5 * (i % 2), standing ? 0.0 : 1.0 - (i % 3)},
                            settings::DOT_Portrait);
-      ASSERT_LE(model.history().size(), c.window);
+      ASSERT_LE(model.history().size(), window);
     }
-    EXPECT_EQ(model.history().size(), c.window);
+    EXPECT_EQ(model.history().size(), window);
     model.processRecentGravity();
     // Only the newest samples count, with sums of just those.
     const AccelerometerData motion = model.getComputedMotion();
-    EXPECT_EQ(motion.numSamples, c.window);
+    EXPECT_EQ(motion.numSamples, window);
     EXPECT_EQ(motion.motion, MT_STATIONARY);
     EXPECT_EQ(motion.computedMarkovResult, 0);
     EXPECT_TRUE(model.history().empty());
@@ -230,7 +227,7 @@ TEST_F(MarkovModelSteps, WithoutSettingsTheDefaultTuningApplies) {
   for (const GravityData &sample : samples) {
     bare.setGravityData(sample, settings::DOT_Portrait);
   }
-  EXPECT_EQ(bare.history().size(), 150u);
+  EXPECT_EQ(bare.history().size(), 300u);
   bare.processRecentGravity();
   EXPECT_EQ(bare.getComputedMotion().motion, MT_STATIONARY);
 }

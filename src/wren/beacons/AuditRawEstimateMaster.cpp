@@ -1,5 +1,6 @@
 #include "wren/beacons/AuditRawEstimateMaster.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -119,14 +120,17 @@ void AuditRawEstimateMaster::onChirps(const beacons::BeaconReadingPtrList &chirp
   for (const beacons::BeaconReading *chirp : chirps) {
     if (const BeaconSpec *spec = allBeacons.findBeaconSpec(chirp->identification); spec != nullptr) {
       goodBeacons.bump(chirp->identification, spec->location);
-      if (chirp->rssi != 0.0f && !(chirp->rssi < minBeaconPower)) {
+      // A silent or unmeasurable chirp is a beacon heard, but no strength to average.
+      if (chirp->rssi != 0.0f && std::isfinite(chirp->rssi) && !(chirp->rssi < minBeaconPower)) {
         AuditReading reading(chirp->rssi, spec->location.floorId, spec, chirp->accuracy, chirp->proximity);
         bleNavHistory.push_back(reading);
         floorHistory.push_back(std::move(reading));
       }
     } else if (!watched.empty() && chirp->identification.getUuid() == watched) { // stored upper-cased
       watchedBeacons.bump(chirp->identification, graph::IndoorLocation());
-      watchHistory.push_back(AuditReading(*chirp));
+      if (std::isfinite(chirp->rssi)) {
+        watchHistory.push_back(AuditReading(*chirp));
+      }
     } else {
       rogueBeacons.bump(chirp->identification, graph::IndoorLocation());
     }

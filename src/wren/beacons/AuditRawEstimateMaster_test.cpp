@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -339,6 +340,28 @@ TEST_F(AuditFloor, ConflictingVoteDropsTheFloorAtOnce) {
   EXPECT_EQ(settings.auditLastFloorId, -1);
 }
 
+// One unmeasurable chirp among steady ones must neither end the trust nor lose the floor.
+TEST_F(AuditTest, UnmeasurableChirpKeepsTheTrustAndTheFloor) {
+  const auto audit = makeAudit();
+  bool settled = false;
+  for (int tick = 1; tick <= 40; ++tick) {
+    SCOPED_TRACE(tick);
+    clock.set(1000.0 + tick * 0.5);
+    std::vector<Chirp> chirps = floorChirps(1, 1, -70.0f);
+    if (tick == 16) {
+      chirps.push_back({11, std::numeric_limits<float>::quiet_NaN()});
+    }
+    feed(*audit, chirps);
+    const EstimatedLocationData answer = audit->getCookedEstimatedLocation();
+    settled = settled || answer.getFloorId() == 1;
+    if (settled) {
+      EXPECT_EQ(answer.getAuditState(), BAS_TRUST_BEACONS);
+      EXPECT_EQ(answer.getFloorId(), 1);
+    }
+  }
+  EXPECT_TRUE(settled);
+}
+
 TEST_F(AuditFloor, EachAuditKeepsItsOwnVoteRecord) {
   settings::Settings otherSettings;
   configure(otherSettings);
@@ -399,6 +422,21 @@ TEST_F(AuditTest, MinimumPowerAndSilentChirps) {
   EXPECT_EQ(audit->floorHistory.begin()->floorId, 1);
   EXPECT_EQ(audit->goodBeacons.size(), 3u); // heard, if not used
   EXPECT_TRUE(audit->rogueBeacons.empty());
+}
+
+TEST_F(AuditTest, ChirpsWithoutAFiniteRssiAreHeardButNotMeasured) {
+  settings.audit.watchmanUuid = kOtherUuid;
+  for (const float rssi : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(rssi);
+    const auto audit = makeAudit();
+    feed(*audit, {{11, -70.0f}, {12, rssi}, {77, rssi, kOtherUuid}, {78, -70.0f, kOtherUuid}});
+    EXPECT_EQ(audit->bleNavHistory.size(), 1u);
+    EXPECT_EQ(audit->floorHistory.size(), 1u);
+    EXPECT_EQ(audit->watchHistory.size(), 1u);
+    EXPECT_EQ(audit->goodBeacons.size(), 2u);
+    EXPECT_EQ(audit->watchedBeacons.size(), 2u);
+  }
 }
 
 TEST_F(AuditTest, BorrowedBatchesWithZerosDuplicatesAndUnknownsAreOnlyRead) {

@@ -49,6 +49,8 @@ void GyroMaster::clear() {
   intervalTime = 0;
   intervalAngle = 0;
   lastSampleTime = helpers::doubletime();
+  feedStep = 0;
+  sampledSinceClear = false;
   notifications.clear();
   clearTurnTracker();
   angleQueue.setMaxSize(maxQueueSize());
@@ -80,6 +82,9 @@ void GyroMaster::setRawGyroscopeData(const GyroSensorData &sample) {
   const double now = helpers::doubletime();
   const double dt = now - lastSampleTime;
   lastSampleTime = now;
+  if (!integratesStep(dt)) {
+    return;
+  }
   if (processGyroData(z, dt)) {
     if (turning) {
       lookForTurnEnd();
@@ -89,11 +94,28 @@ void GyroMaster::setRawGyroscopeData(const GyroSensorData &sample) {
   }
 }
 
+bool GyroMaster::integratesStep(double dt) {
+  if (!sampledSinceClear) {
+    // The time since the clear is no step of the feed.
+    sampledSinceClear = true;
+    return false;
+  }
+  if (!(dt >= kMinTimeStep)) {
+    return true; // processGyroData takes nothing from it
+  }
+  if (dt > kMaxTimeStep) {
+    return false; // a gap: it teaches nothing about the feed's rate
+  }
+  const bool known = feedStep > 0;
+  const bool inStep = known && dt <= kGapFactor * feedStep;
+  feedStep = known ? feedStep + kStepSmoothing * (dt - feedStep) : dt;
+  return inStep;
+}
+
 bool GyroMaster::processGyroData(double rate, double dt) {
   if (!(dt >= kMinTimeStep)) {
     return false;
   }
-  dt = std::fmin(dt, kMaxTimeStep);
   const double angle = rate * kRadiansToDegrees * dt;
   intervalTime += dt;
   if (usableGyro(angle, dt)) {

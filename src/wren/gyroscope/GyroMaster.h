@@ -25,9 +25,14 @@ public:
   // Negative, so that a clockwise turn seen from above the screen counts positive.
   static constexpr double kRadiansToDegrees = -57.29577951308232;
   static constexpr double kMinTimeStep = 0.00001; // s
-  // A longer step (the app was paused, the sensor stalled) integrates as this long: at the fastest
-  // usable rate it adds at most the turn-start angle, so a gap alone never turns the user.
-  static constexpr double kMaxTimeStep = 0.1; // s
+  // A step integrates in full when it is at most this many times the feed's recent step and at most
+  // kMaxTimeStep long. A longer one is a gap (the app was paused, the sensor stalled): the rate of its
+  // closing sample says nothing about the gap, so the integration starts again from that sample.
+  static constexpr double kGapFactor = 2.0;
+  static constexpr double kMaxTimeStep = 0.5; // s
+  // How far each step moves the feed's recent step towards itself: a change of rate is learnt within
+  // a few samples, and a stall is forgotten as quickly.
+  static constexpr double kStepSmoothing = 0.25;
 
   explicit GyroMaster(settings::Settings *settings);
 
@@ -47,6 +52,9 @@ public:
 
   double cumulativeAngle = 0; // degrees, unbounded
   double lastSampleTime = 0;
+  // The feed's recent step in seconds; 0 until two samples have arrived since the last clear.
+  double feedStep = 0;
+  bool sampledSinceClear = false;
   double intervalTime = 0;  // s since the last queue value
   double intervalAngle = 0; // usable degrees since the last queue value
   GyroQueue angleQueue;
@@ -59,6 +67,8 @@ public:
 private:
   // True when a new queue value was produced.
   bool processGyroData(double rate, double dt);
+  // Whether a step of dt seconds integrates, learning the feed's step from it.
+  bool integratesStep(double dt);
   void lookForTurnStart();
   void lookForTurnEnd();
   void startTurn(double startAngle, double delta, std::size_t count);

@@ -21,16 +21,16 @@ constexpr double kSampleStep = 0.01; // s, about one hundred samples a second
 class GyroMasterTest : public ::testing::Test {
 protected:
   // Rotation at `degreesPerSecond` (clockwise positive) for `seconds`, with seeded noise of up to
-  // `noise` degrees per second either way.
-  void rotate(double degreesPerSecond, double seconds, double noise = 0.5) {
-    const int samples = static_cast<int>(seconds / kSampleStep + 0.5);
+  // `noise` degrees per second either way, one sample every `step` seconds.
+  void rotate(double degreesPerSecond, double seconds, double noise = 0.5, double step = kSampleStep) {
+    const int samples = static_cast<int>(seconds / step + 0.5);
     for (int i = 0; i < samples; ++i) {
-      clock_.advance(kSampleStep);
+      clock_.advance(step);
       const double jitter = (static_cast<double>(random_()) / 4294967296.0 - 0.5) * 2 * noise;
       sample(degreesPerSecond + jitter);
     }
   }
-  void hold(double seconds) { rotate(0, seconds); }
+  void hold(double seconds, double step = kSampleStep) { rotate(0, seconds, 0.5, step); }
   void sample(double degreesPerSecond) {
     GyroSensorData data;
     data.x = 0.3; // only z counts
@@ -70,6 +70,13 @@ TEST_F(GyroMasterTest, IdentityAndFeeds) {
   master_.feedData(FeedWithGyroSensorData, static_cast<GyroSensorData *>(nullptr));
   master_.feedData(FeedWithGyroSensorData, FeedPayload{});
   EXPECT_EQ(master_.intervalTime, 0);
+  // The first sample starts the integration and the second gives the feed's step; the third
+  // integrates in full.
+  for (int i = 0; i < 2; ++i) {
+    master_.feedData(FeedWithGyroSensorData, &data);
+    EXPECT_EQ(master_.intervalAngle, 0);
+    clock_.advance(0.05);
+  }
   master_.feedData(FeedWithGyroSensorData, &data);
   EXPECT_NEAR(master_.intervalAngle, 1.5 * 57.29577951308232 * 0.05, 1e-4);
 }
@@ -112,6 +119,27 @@ TEST_F(GyroMasterTest, NinetyDegreeTurnsStartAndCompleteOnce) {
     EXPECT_NEAR(done.turnRate, std::fabs(done.turnAngleMeasured) / done.elapsedTime, 1e-9);
     EXPECT_FALSE(master_.turning);
     EXPECT_NEAR(master_.cumulativeAngle, c.sign * 90, 3);
+  }
+}
+
+// The same turn measures the same whether the feed is fast or slower than the queue interval.
+TEST_F(GyroMasterTest, TurnMeasuresTheSameAtEveryFeedRate) {
+  double measuredAt100Hz = 0;
+  for (const double step : {kSampleStep, 0.125}) {
+    SCOPED_TRACE(step);
+    master_.reset(RT_FULL);
+    hold(2, step);
+    rotate(60, 1.5, 0, step);
+    hold(2, step);
+    EXPECT_NEAR(master_.cumulativeAngle, 90, 5);
+    const std::vector<GyroNotification> events = drain();
+    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events[1].type, TURN_COMPLETE);
+    if (step == kSampleStep) {
+      measuredAt100Hz = events[1].turnAngleMeasured;
+    } else {
+      EXPECT_NEAR(events[1].turnAngleMeasured, measuredAt100Hz, 5);
+    }
   }
 }
 
@@ -188,14 +216,16 @@ TEST_F(GyroMasterTest, SampleGapNeverTurns) {
   struct Case {
     double gap;        // s
     double resumeRate; // degrees per second of the first sample after the gap
+    double step = kSampleStep;
   };
-  for (const Case c : {Case{5, 20}, Case{3, -45}, Case{10, 300}, Case{60, 6}}) {
-    SCOPED_TRACE(c.gap);
+  for (const Case c : {Case{5, 20}, Case{3, -45}, Case{10, 300}, Case{60, 6}, Case{5, 300}, Case{0.4, 300},
+                       Case{0.4, -300}, Case{0.05, 300}, Case{0.6, 300, 0.125}}) {
+    SCOPED_TRACE(testing::Message() << c.gap << " s after " << c.step << " s steps");
     master_.reset(RT_FULL);
-    hold(1);
+    hold(1, c.step);
     clock_.advance(c.gap);
     sample(c.resumeRate);
-    hold(2);
+    hold(2, c.step);
     EXPECT_TRUE(drain().empty());
     EXPECT_FALSE(master_.turning);
     EXPECT_LE(std::fabs(master_.cumulativeAngle), 30);

@@ -13,6 +13,8 @@
 #include "wren/gyroscope/GyroNotification.h"
 #include "wren/helpers/Clock.h"
 #include "wren/helpers/DiagnosticSink.h"
+#include "wren/rawestimates/GPSRawEstimateMaster.h"
+#include "wren/rawestimates/GPSSensorData.h"
 #include "wren/settings/Settings.h"
 #include "wrentest/ArbiterProbes.h"
 
@@ -93,6 +95,35 @@ TEST(EstimatedLocationMasterConstruction, CreatesMastersInFixedOrderAndPublishes
   EXPECT_EQ(settings.lastSensorBleTime, 0.0);
   EXPECT_FALSE(elm.tick);
   EXPECT_EQ(elm.accelData.motion, MT_LOCKED_STATIONARY);
+}
+
+// A GPS fix is outdoors: its position is used, never a floor, and the settings' text says so.
+TEST(EstimatedLocationMasterConstruction, GpsAnswersAPositionAndNoFloor) {
+  helpers::DiagnosticCapture diagnostics;
+  helpers::VirtualClock clock(kStart);
+  Settings settings;
+  EstimatedLocationMaster elm(GPS, &settings);
+  ASSERT_EQ(elm.providers.size(), 1U);
+  EXPECT_EQ(elm.providers[0].responses, RespondWithLatLon);
+  EXPECT_NE(settings.toStringInitSettings().find("\n    providerResponseList=[RespondWithLatLon]\n"),
+            std::string::npos);
+
+  GPSSensorData record;
+  record.location = probeFix(GPS, 0, 0.9f, -1);
+  record.location.timestamp = kStart;
+  record.horizontalAccuracy = 5;
+  elm.feedData(FeedWithGPS, &record);
+  // Whatever floor a GPS answer carries, the arbiter keeps none of it.
+  auto &gps = static_cast<GPSRawEstimateMaster &>(*elm.getMaster(GPS));
+  gps.storedFix.floorId = 3;
+  const IndoorLocation answer = elm.getProviderPosition();
+  const IndoorLocation &estimate = elm.providers[0].lastEstimate;
+  EXPECT_TRUE(estimate.isValid());
+  EXPECT_EQ(estimate.floorId, -1);
+  EXPECT_EQ(estimate.latitude, record.location.latitude);
+  EXPECT_EQ(estimate.longitude, record.location.longitude);
+  EXPECT_EQ(answer.floorId, -1);
+  EXPECT_EQ(answer.latitude, record.location.latitude);
 }
 
 TEST(EstimatedLocationMasterConstruction, BeaconListOnlyWithABerylMaster) {

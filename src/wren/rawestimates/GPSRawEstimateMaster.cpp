@@ -16,7 +16,8 @@ constexpr float kLowestUsableConfidence = 0.1f;
 } // namespace
 
 GPSRawEstimateMaster::GPSRawEstimateMaster(Settings *settings)
-    : StoredFixRawEstimateMaster(GPS, RegionOutdoor, FeedWithGPS, FeedWithNone, None, settings) {
+    : StoredFixRawEstimateMaster(GPS, RegionOutdoor, FeedWithGPS, FeedWithNone, None, settings,
+                                 RespondWithLatLon) {
   reset(RT_FULL);
   lastGoodLocation.clear(GPS);
   lastReturnedLocation.clear(GPS);

@@ -8,9 +8,8 @@ StoredFixRawEstimateMaster::StoredFixRawEstimateMaster(settings::EstimatedLocati
                                                        int operatingRegions, settings::DataFeedType ownFeed,
                                                        int extraFeeds,
                                                        settings::EstimatedLocationProviderType resetProvider,
-                                                       settings::Settings *settings)
-    : EstimatedLocationBase(provider, operatingRegions, ownFeed | extraFeeds,
-                            settings::RespondWithLatLon | settings::RespondWithFloor, settings),
+                                                       settings::Settings *settings, int responses)
+    : EstimatedLocationBase(provider, operatingRegions, ownFeed | extraFeeds, responses, settings),
       storedFix(provider), ownFeed_(ownFeed), resetProvider_(resetProvider) {}
 
 void StoredFixRawEstimateMaster::feedData(settings::DataFeedType type, const FeedPayload &data) {

@@ -19,11 +19,13 @@ public:
   EstimatedLocationData getCookedEstimatedLocation() override;
 
 protected:
-  // `resetProvider` is the provider the cleared locations of a full or user reset carry.
+  // `resetProvider` is the provider the cleared locations of a full or user reset carry; `responses`
+  // what the master's fixes hold that the arbiter may use (by default position and floor).
   StoredFixRawEstimateMaster(settings::EstimatedLocationProviderType provider, int operatingRegions,
                              settings::DataFeedType ownFeed, int extraFeeds,
                              settings::EstimatedLocationProviderType resetProvider,
-                             settings::Settings *settings);
+                             settings::Settings *settings,
+                             int responses = settings::RespondWithLatLon | settings::RespondWithFloor);
 
   // Takes the record of the master's own feed. By default a location, handed to storeFix.
   virtual void takeFix(const FeedPayload &data);

@@ -113,17 +113,20 @@ TEST_F(StoredFixRawEstimateMasterTest, EachMasterHasItsIdentity) {
     int regions;
     int feeds;
     EstimatedLocationProviderType lastAnswersProvider; // after the constructor's full reset
+    int responses;
   };
   const int indoor = RegionIndoorBle | RegionIndoorNoBle;
+  const int positionAndFloor = RespondWithLatLon | RespondWithFloor;
   const Case cases[] = {
-      {CMX, indoor, FeedWithCMX, CMX},
-      {Mist, indoor, FeedWithMist, None},
-      {GPS, RegionOutdoor, FeedWithGPS, GPS},
-      {WiFi, indoor, FeedWithWiFi, None},
-      {Awarepoint, RegionIndoorBle, FeedWithBeaconChirps | FeedWithAwarepoint, Awarepoint},
-      {Zir, RegionIndoorBle, FeedWithBeaconChirps | FeedWithZir, Zir},
-      {IndoorAtlas, RegionIndoorBle, FeedWithBeaconChirps | FeedWithIndoorAtlas, IndoorAtlas},
-      {Accuware, RegionIndoorBle, FeedWithBeaconChirps | FeedWithAccuware, Accuware},
+      {CMX, indoor, FeedWithCMX, CMX, positionAndFloor},
+      {Mist, indoor, FeedWithMist, None, positionAndFloor},
+      {GPS, RegionOutdoor, FeedWithGPS, GPS, RespondWithLatLon},
+      {WiFi, indoor, FeedWithWiFi, None, positionAndFloor},
+      {Awarepoint, RegionIndoorBle, FeedWithBeaconChirps | FeedWithAwarepoint, Awarepoint, positionAndFloor},
+      {Zir, RegionIndoorBle, FeedWithBeaconChirps | FeedWithZir, Zir, positionAndFloor},
+      {IndoorAtlas, RegionIndoorBle, FeedWithBeaconChirps | FeedWithIndoorAtlas, IndoorAtlas,
+       positionAndFloor},
+      {Accuware, RegionIndoorBle, FeedWithBeaconChirps | FeedWithAccuware, Accuware, positionAndFloor},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.provider);
@@ -131,7 +134,7 @@ TEST_F(StoredFixRawEstimateMasterTest, EachMasterHasItsIdentity) {
     EXPECT_EQ(master->provider, c.provider);
     EXPECT_EQ(master->operatingRegions, c.regions);
     EXPECT_EQ(master->wantedFeeds, c.feeds);
-    EXPECT_EQ(master->responses, RespondWithLatLon | RespondWithFloor);
+    EXPECT_EQ(master->responses, c.responses);
     EXPECT_EQ(master->lastResetType, RT_FULL);
     EXPECT_FALSE(master->storedFix.isValid());
     EXPECT_EQ(master->lastGoodLocation.provider, c.lastAnswersProvider);
