@@ -3,6 +3,8 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -145,6 +147,26 @@ TEST_F(CurlHttpClientTest, BodiesStopAtTheirLimitAfterDecodingAndOnlyGzipIsDecod
   const auto requests = server.requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests[0].headers.find("Accept-Encoding")->second, "gzip");
+}
+
+TEST_F(CurlHttpClientTest, CompletionsThatThrowEndNothingAndTheWorkersServeOn) {
+  server.route("GET", "/x", [](const LoopbackServer::Request &) { return LoopbackServer::Response{200, "{}"}; });
+  std::atomic<int> thrown{0};
+  // More than the host's workers, so every one of them meets a throwing completion.
+  for (int i = 0; i < 4; ++i) {
+    client.send({"GET", server.baseURL() + "/x", {}, "", 10, 30}, [&thrown](HttpResult) {
+      ++thrown;
+      throw std::runtime_error("completion failed");
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (thrown.load() < 4 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(thrown.load(), 4);
+  const auto got = send({"GET", server.baseURL() + "/x", {}, "", 10, 30});
+  ASSERT_TRUE(got.response);
+  EXPECT_EQ(got.response->statusCode, 200);
 }
 
 TEST_F(CurlHttpClientTest, AHostThatNeverAnswersHoldsUpNoOtherHost) {

@@ -1,6 +1,8 @@
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <regex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "lxlocation/platform/desktop/NoHardwareServices.h"
 #include "lxlocation/platform/desktop/ThreadExecutor.h"
 #include "lxlocation/platform/desktop/XdgPaths.h"
+#include "lxlocation/testing/LogCapture.h"
 #include "lxlocation/testing/TemporaryDirectory.h"
 
 namespace lxlocation::desktop {
@@ -67,6 +70,25 @@ TEST(ThreadExecutorTest, ASerialQueueRunsTasksInOrderOffTheCallersThread) {
     EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
   }
   EXPECT_TRUE(offThread);
+}
+
+TEST(ThreadExecutorTest, ATaskThatThrowsIsLoggedAndTheQueueGoesOn) {
+  lxlocation::testing::LogCapture log;
+  std::promise<void> after;
+  {
+    ThreadExecutor queue("worker", 2);
+    queue.async([] { throw std::runtime_error("boom"); });
+    queue.async([] { throw 42; });
+    queue.async([] { (void)Value::array().at(3); });
+    queue.async([&after] { after.set_value(); });
+  }
+  EXPECT_EQ(after.get_future().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  const std::string lines = log.all();
+  EXPECT_NE(lines.find("Exception escaped a task of the worker queue: boom"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("Exception escaped a task of the worker queue: an exception of unknown type"),
+            std::string::npos);
+  EXPECT_NE(lines.find("Exception escaped a task of the worker queue: [json.exception.out_of_range"),
+            std::string::npos);
 }
 
 TEST(DesktopRunLoopTest, RunsPostsFromAnyThreadInOrderUntilStopped) {
