@@ -280,6 +280,7 @@ TEST_F(LXMSELocationManagerTest, WithoutAnAddressEveryPollReportsButRegistration
 
 TEST_F(LXMSELocationManagerTest, OnePollChainThroughStartsAndStopsTwice) {
   coordinatesAnswers({{200, R"({"location":{"latitude":1,"longitude":2},"floorId":1})"}});
+  testing::LogCapture log;
   make();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -291,6 +292,8 @@ TEST_F(LXMSELocationManagerTest, OnePollChainThroughStartsAndStopsTwice) {
       nextPoll();
     }
     EXPECT_EQ(coordinateRequests() - before, 6u);
+    // A second chain would find the first one's request under way and skip its poll.
+    EXPECT_EQ(log.all().find("CMX poll skipped"), std::string::npos);
     manager->stopUpdatingLocation();
     manager->stopUpdatingLocation();
     const std::size_t reports = delegate->reports().size();
