@@ -133,13 +133,15 @@ std::size_t appendHeader(char *data, std::size_t size, std::size_t count, void *
   return size * count;
 }
 
-// The origin a request goes to ("https://host:port", in lower case): the requests of one origin share
-// its workers.
+// The origin a request goes to ("https://host:port", in lower case, without any user name or
+// password): the requests of one origin share its workers.
 std::string originOf(const std::string &url) {
   const auto scheme = url.find("://");
-  const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const auto end = url.find_first_of("/?#", start);
-  std::string origin = url.substr(0, end);
+  const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+  const auto end = std::min(url.find_first_of("/?#", authority), url.size());
+  const auto at = url.rfind('@', end == 0 ? 0 : end - 1);
+  const std::size_t host = at != std::string::npos && at >= authority ? at + 1 : authority;
+  std::string origin = url.substr(0, authority) + url.substr(host, end - host);
   std::transform(origin.begin(), origin.end(), origin.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return origin;
