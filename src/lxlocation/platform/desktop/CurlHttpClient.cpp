@@ -81,7 +81,8 @@ std::string trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
     text.remove_prefix(1);
   }
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) {
+  while (!text.empty() &&
+         (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) {
     text.remove_suffix(1);
   }
   return std::string(text);
@@ -94,7 +95,8 @@ std::optional<std::string> refusedEncoding(std::string_view value, bool acceptsG
     std::string coding = trimmed(value.substr(0, comma));
     std::transform(coding.begin(), coding.end(), coding.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!coding.empty() && coding != "identity" && !(acceptsGzip && (coding == "gzip" || coding == "x-gzip"))) {
+    if (!coding.empty() && coding != "identity" &&
+        !(acceptsGzip && (coding == "gzip" || coding == "x-gzip"))) {
       return coding;
     }
     value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);

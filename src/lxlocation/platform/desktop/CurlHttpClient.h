@@ -35,7 +35,8 @@ private:
 
   Options options_;
   std::mutex lanesMutex_; // guards lanes_
-  std::map<std::string, std::unique_ptr<ThreadExecutor>> lanes_; // by origin, made on first use
+  // The workers of each origin, made on first use.
+  std::map<std::string, std::unique_ptr<ThreadExecutor>> lanes_;
 };
 
 } // namespace lxlocation::desktop

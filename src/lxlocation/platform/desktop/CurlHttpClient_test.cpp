@@ -117,12 +117,16 @@ TEST_F(CurlHttpClientTest, BodiesStopAtTheirLimitAfterDecodingAndOnlyGzipIsDecod
       {"plain, at the limit", {200, plain, "text/plain"}, 1000, true, 0, 1000},
       {"plain, one byte over", {200, plain, "text/plain"}, 999, true, LXURLErrorDataLengthExceedsMaximum, 0},
       {"gzip, within the limit", LoopbackServer::gzipBomb(kMiB), 2 * kMiB, true, 0, kMiB},
-      {"gzip bomb past the default limit", LoopbackServer::gzipBomb(64 * kMiB), kDefaultMaxResponseBytes, true,
-       LXURLErrorDataLengthExceedsMaximum, 0},
+      {"gzip bomb past the default limit", LoopbackServer::gzipBomb(64 * kMiB), kDefaultMaxResponseBytes,
+       true, LXURLErrorDataLengthExceedsMaximum, 0},
       {"gzip where none is accepted", LoopbackServer::gzipBomb(kMiB), 2 * kMiB, false,
        LXURLErrorCannotDecodeContentData, 0},
-      {"an encoding never accepted", {200, plain, "text/plain", {{"Content-Encoding", "br"}}}, 2 * kMiB, true,
-       LXURLErrorCannotDecodeContentData, 0},
+      {"an encoding never accepted",
+       {200, plain, "text/plain", {{"Content-Encoding", "br"}}},
+       2 * kMiB,
+       true,
+       LXURLErrorCannotDecodeContentData,
+       0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +154,9 @@ TEST_F(CurlHttpClientTest, BodiesStopAtTheirLimitAfterDecodingAndOnlyGzipIsDecod
 }
 
 TEST_F(CurlHttpClientTest, CompletionsThatThrowEndNothingAndTheWorkersServeOn) {
-  server.route("GET", "/x", [](const LoopbackServer::Request &) { return LoopbackServer::Response{200, "{}"}; });
+  server.route("GET", "/x", [](const LoopbackServer::Request &) {
+    return LoopbackServer::Response{200, "{}"};
+  });
   std::atomic<int> thrown{0};
   // More than the host's workers, so every one of them meets a throwing completion.
   for (int i = 0; i < 4; ++i) {

@@ -11,7 +11,8 @@ ThreadExecutor::ThreadExecutor(std::string label, int threads) : label_(std::mov
   const int count = std::max(threads, 1);
   threads_.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    threads_.emplace_back([state = state_, context = "a task of the " + label_ + " queue"] { work(state, context); });
+    threads_.emplace_back(
+        [state = state_, context = "a task of the " + label_ + " queue"] { work(state, context); });
   }
 }
 

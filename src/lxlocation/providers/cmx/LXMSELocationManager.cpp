@@ -104,8 +104,8 @@ void LXMSELocationManager::attemptToGetLocation(std::uint64_t chain) {
     if (claimRequest()) {
       requestLocation(*hashedMACAddress, chain);
     } else if (LXLogger::isEnabled(3)) {
-      LXLOG(LXLocationService::serviceName(), 3, "CMX poll skipped: the previous location request is unanswered.",
-            nullptr);
+      LXLOG(LXLocationService::serviceName(), 3,
+            "CMX poll skipped: the previous location request is unanswered.", nullptr);
     }
   } else {
     informDelegateOfFailureWithError(

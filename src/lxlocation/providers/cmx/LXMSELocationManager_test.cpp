@@ -318,7 +318,8 @@ TEST_F(LXMSELocationManagerTest, HostileAnswersReachTheDelegateAsErrorsAndPollin
     LoopbackServer::Response answer;
     std::int64_t code;
   } cases[] = {
-      {"nested too deep", {200, HostileInput::nestedArrays(HostileInput::kStackBreakingDepth)},
+      {"nested too deep",
+       {200, HostileInput::nestedArrays(HostileInput::kStackBreakingDepth)},
        LXURLErrorCannotDecodeContentData},
       {"location nested too deep",
        {200, HostileInput::dictionaryWithNestedArrays("location", HostileInput::kStackBreakingDepth)},
@@ -349,7 +350,8 @@ TEST_F(LXMSELocationManagerTest, HostileAnswersReachTheDelegateAsErrorsAndPollin
 }
 
 TEST_F(LXMSELocationManagerTest, APollWaitsForTheAnswerToThePreviousOne) {
-  server.routeHeld("GET", "/v1.1/coordinates", {200, R"({"location":{"latitude":1,"longitude":2},"floorId":1})"});
+  server.routeHeld("GET", "/v1.1/coordinates",
+                   {200, R"({"location":{"latitude":1,"longitude":2},"floorId":1})"});
   make();
   manager->startUpdatingLocation();
   pollWhileHeld(10);
