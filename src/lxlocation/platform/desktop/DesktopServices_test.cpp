@@ -114,6 +114,25 @@ TEST(DesktopRunLoopTest, RunsPostsFromAnyThreadInOrderUntilStopped) {
   EXPECT_EQ(order.back(), 4);
 }
 
+TEST(DesktopRunLoopTest, ATaskThatThrowsIsLoggedAndTheLoopAndItsTimersGoOn) {
+  lxlocation::testing::LogCapture log;
+  DesktopRunLoop loop;
+  int firings = 0;
+  const auto timer = loop.scheduleRepeating(0.001, [&] {
+    if (++firings == 3) {
+      loop.stop();
+    }
+    throw std::runtime_error("tick failed");
+  });
+  loop.post([] { throw std::logic_error("post failed"); });
+  loop.run();
+  timer->invalidate();
+  EXPECT_EQ(firings, 3);
+  const std::string lines = log.all();
+  EXPECT_NE(lines.find("Exception escaped a task of a run loop: post failed"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("Exception escaped a task of a run loop: tick failed"), std::string::npos);
+}
+
 TEST(NoHardwareServicesTest, NothingIsAuthorizedOrAvailable) {
   NoHardwareLocationService location;
   EXPECT_EQ(location.authorizationStatus(), CLAuthorizationStatus::NotDetermined);
