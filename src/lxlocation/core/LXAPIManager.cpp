@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lxlocation/core/LXLogger.h"
+#include "lxlocation/foundation/GuardedCall.h"
 #include "lxlocation/platform/HttpClient.h"
 #include "lxlocation/platform/Platform.h"
 
@@ -31,6 +32,29 @@ std::string reasonPhrase(std::int64_t status) {
   default:
     return status >= 500 ? "server error" : status >= 400 ? "client error" : "unexpected status";
   }
+}
+
+// The decoded answer of a result, or the error it stands for.
+std::optional<LXError> decode(HttpResult &result, const std::string &url, std::optional<Value> &answer) {
+  if (result.error) {
+    return std::move(result.error);
+  }
+  if (!result.response) {
+    return LXError::withDescription(kLXURLErrorDomain, LXURLErrorBadServerResponse, "No response.");
+  }
+  if (result.response->statusCode < 200 || result.response->statusCode >= 300) {
+    return LXAPIManager::errorForStatus(result.response->statusCode, url);
+  }
+  if (result.response->body.empty()) {
+    answer = Value();
+    return std::nullopt;
+  }
+  if (auto parsed = parseJson(result.response->body)) {
+    answer = std::move(*parsed);
+    return std::nullopt;
+  }
+  return LXError::withDescription(kLXURLErrorDomain, LXURLErrorCannotDecodeContentData,
+                                  "The response is not valid JSON.");
 }
 
 } // namespace
@@ -94,19 +118,11 @@ void LXAPIManager::request(const std::string &method, const std::string &url, co
   http->send(std::move(request), [method, url, completion = std::move(completion)](HttpResult result) {
     std::optional<Value> answer;
     std::optional<LXError> error;
-    if (result.error) {
-      error = std::move(result.error);
-    } else if (!result.response) {
-      error = LXError::withDescription(kLXURLErrorDomain, LXURLErrorBadServerResponse, "No response.");
-    } else if (result.response->statusCode < 200 || result.response->statusCode >= 300) {
-      error = errorForStatus(result.response->statusCode, url);
-    } else if (result.response->body.empty()) {
-      answer = Value();
-    } else if (auto parsed = parseJson(result.response->body)) {
-      answer = std::move(*parsed);
-    } else {
+    const bool decoded = callGuarded("decoding an API answer", [&] { error = decode(result, url, answer); });
+    if (!decoded) {
+      answer.reset();
       error = LXError::withDescription(kLXURLErrorDomain, LXURLErrorCannotDecodeContentData,
-                                       "The response is not valid JSON.");
+                                       "The response could not be read.");
     }
     if (error && LXLogger::isEnabled(1)) {
       LXLOG(kService, 1,

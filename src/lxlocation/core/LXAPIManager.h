@@ -17,7 +17,8 @@ inline constexpr char kLXHTTPResponseKey[] = "LXHTTPURLResponse";
 // The core framework's request hub. GET parameters go into the query; POST parameters are the JSON body.
 // The completion gets the decoded JSON answer (null for an empty one) or an error, exactly once, on a
 // thread of the HTTP client's choosing. A transport failure passes the client's error on (negative
-// codes, never an HTTP status).
+// codes, never an HTTP status). An answer may be gzip-encoded and may decode to at most
+// kDefaultMaxResponseBytes; a larger one fails with LXURLErrorDataLengthExceedsMaximum.
 class LXAPIManager {
 public:
   using Completion = std::function<void(const std::optional<Value> &responseObject, const std::optional<LXError> &error)>;

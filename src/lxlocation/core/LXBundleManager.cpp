@@ -8,6 +8,7 @@
 #include "lxlocation/core/LXAPIManager.h"
 #include "lxlocation/core/LXCore.h"
 #include "lxlocation/core/LXLogger.h"
+#include "lxlocation/foundation/GuardedCall.h"
 #include "lxlocation/platform/BundleDecryptor.h"
 #include "lxlocation/platform/HttpClient.h"
 #include "lxlocation/platform/Platform.h"
@@ -99,6 +100,8 @@ void LXBundleManager::fetch(const std::string &url, const std::string &name,
   }
   HttpRequest request;
   request.url = url;
+  request.maxResponseBytes = kMaxBundleBytes;
+  request.acceptsGzip = false;
   Platform::shared()->http->send(
       std::move(request), [this, url, name, decryptionKey, completion = std::move(completion)](HttpResult result) {
         Value userInfo = Value{{"bundleURL", urlWithoutQuery(url)}, {"encrypted", decryptionKey.has_value()}};
@@ -121,15 +124,22 @@ void LXBundleManager::fetch(const std::string &url, const std::string &name,
         }
         std::string bytes = std::move(result.response->body);
         userInfo["bundleSize"] = bytes.size();
-        if (decryptionKey) {
-          std::string plain;
-          if (auto error = Platform::shared()->decryptor->decrypt(bytes, *decryptionKey, plain)) {
-            return fail(*error);
-          }
-          bytes = std::move(plain);
-        }
         fs::path root;
-        if (auto error = install(bytes, name, root)) {
+        std::optional<LXError> error;
+        const bool unpacked = callGuarded("unpacking a bundle", [&] {
+          if (decryptionKey) {
+            std::string plain;
+            if ((error = Platform::shared()->decryptor->decrypt(bytes, *decryptionKey, plain))) {
+              return;
+            }
+            bytes = std::move(plain);
+          }
+          error = install(bytes, name, root);
+        });
+        if (!unpacked) {
+          error = storageError("The bundle could not be unpacked.");
+        }
+        if (error) {
           return fail(*error);
         }
         if (completion) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,9 @@ namespace lxlocation {
 // (the HTTP status, a transport, decryption or archive error) and no directory.
 class LXBundleManager {
 public:
+  // The largest bundle fetched, in bytes as received (a bundle is a zip, never content-encoded).
+  static constexpr std::size_t kMaxBundleBytes = std::size_t{256} << 20;
+
   using Completion = std::function<void(const std::optional<std::string> &bundlePath, const Value &userInfo,
                                         const std::optional<LXError> &error)>;
 

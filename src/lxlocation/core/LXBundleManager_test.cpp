@@ -153,6 +153,22 @@ TEST_F(LXBundleManagerTest, RefusedBundlesGiveAnErrorAndLeaveThePreviousBundleWh
   EXPECT_FALSE(fs::exists(platform.files.path() / "cache/lxlocation/bundles/escape.json"));
 }
 
+TEST_F(LXBundleManagerTest, AContentEncodedBundleIsRefusedUndecodedAndThePreviousBundleStays) {
+  serve("/b.zip", bundle);
+  const auto first = byURL(server.baseURL() + "/b.zip", std::nullopt);
+  ASSERT_FALSE(first.error);
+  // A bundle is a zip already: no encoding is asked for, and one that comes anyway is not decoded.
+  const auto bomb = LoopbackServer::gzipBomb(std::size_t{1} << 20);
+  server.route("GET", "/b.zip", [bomb](const LoopbackServer::Request &) { return bomb; });
+  const auto got = byURL(server.baseURL() + "/b.zip", std::nullopt);
+  ASSERT_TRUE(got.error);
+  EXPECT_FALSE(got.path);
+  EXPECT_EQ(got.error->domain, kLXURLErrorDomain);
+  EXPECT_EQ(got.error->code, LXURLErrorCannotDecodeContentData);
+  EXPECT_EQ(read(*first.path, "building.json"), R"({"name":"HQ"})");
+  EXPECT_EQ(server.requests().back().headers.count("Accept-Encoding"), 0u);
+}
+
 TEST_F(LXBundleManagerTest, AMissingBundleIsAnErrorWithTheHttpStatus) {
   const auto got = building(99, false);
   ASSERT_TRUE(got.error);

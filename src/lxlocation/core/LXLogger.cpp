@@ -16,6 +16,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "lxlocation/foundation/GuardedCall.h"
+
 namespace lxlocation {
 namespace {
 
@@ -107,6 +109,15 @@ const char *baseName(const char *path) {
   const char *slash = std::strrchr(path, '/');
   return slash == nullptr ? path : slash + 1;
 }
+
+// An exception that escaped a task on a queue becomes an error line of the framework.
+void logEscapedException(std::string_view context, std::string_view description) {
+  LXLogger::logForService("LXCore",
+                          "Exception escaped " + std::string(context) + ": " + std::string(description), 0,
+                          __FILE__, __func__, __LINE__);
+}
+[[maybe_unused]] const bool kLogsEscapedExceptions =
+    (setEscapedExceptionReporter(&logEscapedException), true);
 
 } // namespace
 

@@ -130,8 +130,19 @@ const Value *valueForKeyPath(const Value &value, std::string_view keyPath) {
 }
 
 std::optional<Value> parseJson(std::string_view text) {
-  Value parsed = Value::parse(text.begin(), text.end(), nullptr, false);
-  if (parsed.is_discarded()) {
+  // The parser itself keeps no call stack per level; the callback sees how many containers enclose
+  // each new one, and a container too deep is dropped with all it holds before it is ever built.
+  bool tooDeep = false;
+  const auto limitDepth = [&tooDeep](int depth, Value::parse_event_t event, Value &) {
+    if ((event == Value::parse_event_t::object_start || event == Value::parse_event_t::array_start) &&
+        depth >= kMaxJsonDepth) {
+      tooDeep = true;
+      return false;
+    }
+    return true;
+  };
+  Value parsed = Value::parse(text.begin(), text.end(), limitDepth, false);
+  if (tooDeep || parsed.is_discarded()) {
     return std::nullopt;
   }
   return parsed;

@@ -32,7 +32,11 @@ std::string readableDump(const Value &value);
 // not a dictionary.
 const Value *valueForKeyPath(const Value &value, std::string_view keyPath);
 
-// Parses a JSON text; nothing when it is not valid JSON.
+// The deepest nesting of arrays and dictionaries a document may have (a top-level array is one level).
+// Copying or writing a value recurses once per level, so deeper documents are refused as they are read.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses a JSON text; nothing when it is not valid JSON or nests deeper than kMaxJsonDepth.
 std::optional<Value> parseJson(std::string_view text);
 
 } // namespace lxlocation

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lxlocation/testing/HostileInput.h"
+
 #include "wrentest/ScopedCommaLocale.h"
 
 namespace lxlocation {
@@ -76,6 +78,40 @@ TEST(ValueTest, ParsesOnlyValidJson) {
   EXPECT_EQ(parseJson(R"({"a": 1})"), Value::parse(R"({"a": 1})"));
   EXPECT_EQ(parseJson("{\"a\": "), std::nullopt);
   EXPECT_EQ(parseJson(""), std::nullopt);
+}
+
+TEST(ValueTest, RefusesDocumentsNestedDeeperThanTheLimit) {
+  using testing::HostileInput;
+  const auto nestedDictionaries = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t level = 1; level < depth; ++level) {
+      text += R"({"a":)";
+    }
+    return text + "{}" + std::string(depth - 1, '}');
+  };
+  const std::size_t limit = kMaxJsonDepth;
+  const struct {
+    const char *name;
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {"arrays at the limit", HostileInput::nestedArrays(limit), true},
+      {"arrays one deeper", HostileInput::nestedArrays(limit + 1), false},
+      {"dictionaries at the limit", nestedDictionaries(limit), true},
+      {"dictionaries one deeper", nestedDictionaries(limit + 1), false},
+      {"a member one deeper", HostileInput::dictionaryWithNestedArrays("a", limit), false},
+      {"deep after a shallow sibling", "[[1],[2]," + HostileInput::nestedArrays(limit) + "]", false},
+      {"stack-breaking depth", HostileInput::nestedArrays(HostileInput::kStackBreakingDepth), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parsed = parseJson(c.text);
+    EXPECT_EQ(parsed.has_value(), c.parses);
+    if (parsed) {
+      // What is kept can be copied and written back whole.
+      EXPECT_EQ(Value(*parsed).dump(), c.text);
+    }
+  }
 }
 
 TEST(ValueTest, DictionariesKeepInsertionOrder) {

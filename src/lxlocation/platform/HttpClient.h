@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,9 +27,13 @@ enum LXURLErrorCode : std::int64_t {
   LXURLErrorTooManyRedirects = -1007,
   LXURLErrorBadServerResponse = -1011,
   LXURLErrorCannotDecodeContentData = -1016,
+  LXURLErrorDataLengthExceedsMaximum = -1103,
   LXURLErrorSecureConnectionFailed = -1200,
   LXURLErrorServerCertificateUntrusted = -1202,
 };
+
+// The body limit of a request that sets none: ample for any JSON answer of the services.
+inline constexpr std::size_t kDefaultMaxResponseBytes = std::size_t{4} << 20;
 
 struct HttpRequest {
   std::string method = "GET";
@@ -38,6 +43,12 @@ struct HttpRequest {
   // Seconds; the desktop defaults. Every request has both.
   double connectTimeout = 10.0;
   double totalTimeout = 30.0;
+  // The most bytes of body the answer may bring, counted after decoding; past it the request is
+  // aborted with LXURLErrorDataLengthExceedsMaximum and nothing of the body is kept.
+  std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+  // Whether the answer may come gzip-encoded (decoded on arrival). No other encoding is accepted: an
+  // answer in one is refused with LXURLErrorCannotDecodeContentData.
+  bool acceptsGzip = true;
 };
 
 struct HttpResponse {

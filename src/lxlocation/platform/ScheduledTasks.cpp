@@ -1,5 +1,7 @@
 #include "lxlocation/platform/ScheduledTasks.h"
 
+#include "lxlocation/foundation/GuardedCall.h"
+
 #include <cmath>
 #include <utility>
 
@@ -53,7 +55,8 @@ bool ScheduledTasks::runNext(double now, const std::function<void(double)> &onDu
     onDue(entry.due);
   }
   if (*entry.task) {
-    (*entry.task)();
+    // A task's own failure is reported; the loop and a repeating task's later firings go on.
+    callGuarded("a task of a run loop", *entry.task);
   }
   return true;
 }

@@ -14,7 +14,8 @@ namespace lxlocation {
 
 // The timeline behind a run loop, whatever its clock: tasks ordered by due time, then by the order
 // they were added. Thread-safe. A repeating task is put back one interval after its due time when it
-// has run, so its firings never drift.
+// has run, so its firings never drift. An exception that escapes a task is reported (GuardedCall.h)
+// and goes no further.
 class ScheduledTasks {
 public:
   using Task = std::function<void()>;

@@ -1,5 +1,6 @@
 #include "lxlocation/testing/LoopbackServer.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace lxlocation::testing {
 
@@ -39,6 +41,9 @@ struct LoopbackServer::Impl {
     const Response response = handler ? handler(request) : Response{404, R"({"error":"not found"})"};
     out.status = response.status;
     out.set_content(response.body, response.contentType.c_str());
+    for (const auto &[name, value] : response.headers) {
+      out.set_header(name.c_str(), value);
+    }
   }
 };
 
@@ -87,6 +92,34 @@ void LoopbackServer::release() {
     impl_->released = true;
   }
   impl_->heldWake.notify_all();
+}
+
+LoopbackServer::Response LoopbackServer::gzipBomb(std::size_t decodedBytes) {
+  z_stream stream{};
+  // 15 window bits plus 16: a gzip wrapper around the deflate stream.
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("cannot start a gzip stream");
+  }
+  const std::string zeros(std::size_t{1} << 20, '\0');
+  std::string out;
+  std::string chunk(std::size_t{1} << 16, '\0');
+  std::size_t left = decodedBytes;
+  int flush = Z_NO_FLUSH;
+  do {
+    const std::size_t take = std::min(left, zeros.size());
+    left -= take;
+    flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.data()));
+    stream.avail_in = static_cast<uInt>(take);
+    do {
+      stream.next_out = reinterpret_cast<Bytef *>(chunk.data());
+      stream.avail_out = static_cast<uInt>(chunk.size());
+      deflate(&stream, flush);
+      out.append(chunk.data(), chunk.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&stream);
+  return Response{200, std::move(out), "application/octet-stream", {{"Content-Encoding", "gzip"}}};
 }
 
 std::string LoopbackServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }

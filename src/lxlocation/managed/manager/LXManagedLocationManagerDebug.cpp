@@ -1,5 +1,7 @@
 // The debug side of a managed location manager: the venue-list creation road and the settings report.
 
+#include <algorithm>
+
 #include "lxlocation/core/LXAPIManager.h"
 #include "lxlocation/managed/manager/LXManagedLocationManager.h"
 #include "lxlocation/managed/manager/LXManagedServiceURLs.h"
@@ -54,6 +56,11 @@ void LXManagedLocationManager::createWithVenueGUID(const std::optional<std::stri
         const Value *buildings = valueForKeyPath(*answer, "buildings");
         if (buildings == nullptr || !buildings->is_array() || buildings->empty()) {
           finish({}, venueListError("No building found for the venue"));
+          return;
+        }
+        const auto isBuilding = [](const Value &building) { return building.is_object(); };
+        if (!std::all_of(buildings->begin(), buildings->end(), isBuilding)) {
+          finish({}, venueListError("The fetch venue is invalid."));
           return;
         }
         if (buildings->size() > 1) {

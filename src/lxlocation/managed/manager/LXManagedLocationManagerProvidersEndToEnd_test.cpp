@@ -24,6 +24,7 @@
 #include "lxlocation/testing/CountingHttpClient.h"
 #include "lxlocation/testing/FakeSenionSdk.h"
 #include "lxlocation/testing/FakeVirtualBeaconProvider.h"
+#include "lxlocation/testing/LogCapture.h"
 #include "lxlocation/testing/ManagedManagerFixture.h"
 #include "wren/engine/Algorithm.h"
 #include "wren/rawestimates/EstimatedLocationMaster.h"
@@ -327,8 +328,13 @@ TEST_F(ManagedProvidersEndToEndTest, RestartsAndRepeatedStartsLeaveOneCMXPollCha
   manager->startUpdatingLocation(); // while running: the sequence again, the provider already polling
   settle();
   const std::size_t before = requestsFor(kCoordinatesPath);
-  advance(5 * LXMSELocationManagerDefaultUpdateInterval);
+  testing::LogCapture log;
+  for (int poll = 0; poll < 5; ++poll) {
+    advance(LXMSELocationManagerDefaultUpdateInterval);
+  }
   EXPECT_EQ(requestsFor(kCoordinatesPath) - before, 5U);
+  // A second chain would find the first one's request under way and skip its poll.
+  EXPECT_EQ(log.all().find("CMX poll skipped"), std::string::npos);
 }
 
 TEST_F(ManagedProvidersEndToEndTest, TheMockIsTheAppsOwnAndNeverReachesTheEngine) {

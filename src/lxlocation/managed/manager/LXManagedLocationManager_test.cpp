@@ -5,6 +5,7 @@
 #include "lxlocation/core/LXCore.h"
 #include "lxlocation/public/LXLocationConstants.h"
 #include "lxlocation/testing/BundleBuilder.h"
+#include "lxlocation/testing/HostileInput.h"
 #include "lxlocation/testing/LogCapture.h"
 #include "lxlocation/testing/ManagedManagerFixture.h"
 #include "wren/settings/Settings.h"
@@ -299,6 +300,14 @@ TEST_F(ManagedManagerTest, VenueListRoad) {
       {"no guid", std::nullopt, "{}", 405, 0},
       {"not a dictionary", "g", "[]", 406, 0},
       {"no buildings", "g", R"({"buildings": []})", 406, 0},
+      {"a number for a building", "g", R"({"buildings": [1]})", 406, 0},
+      {"null for a building", "g", R"({"buildings": [null]})", 406, 0},
+      {"a text for a building", "g", R"({"buildings": ["x"]})", 406, 0},
+      {"one of several not a building", "g", R"({"buildings": [{"id": 1}, []]})", 406, 0},
+      {"buildings nested too deep", "g",
+       testing::HostileInput::dictionaryWithNestedArrays("buildings",
+                                                         testing::HostileInput::kStackBreakingDepth),
+       LXURLErrorCannotDecodeContentData, 0},
       {"one building, loaded", "g", R"({"buildings": [{"id": 9001}]})", 0, 1},
       {"several, not loaded", "g", R"({"buildings": [{"id": 1}, {"id": 2}]})", 0, 2},
   };
@@ -325,6 +334,61 @@ TEST_F(ManagedManagerTest, VenueListRoad) {
       EXPECT_EQ(managers[1]->buildingId(), 2);
       EXPECT_FALSE(managers[1]->venue());
     }
+  }
+}
+
+TEST_F(ManagedManagerTest, BundleFilesNestedTooDeepFailTheLoadOrAreSetAside) {
+  using testing::HostileInput;
+  const std::string deep = HostileInput::nestedArrays(HostileInput::kStackBreakingDepth);
+  // building.json with one member's value replaced by the deep nesting.
+  const auto buildingWithDeep = [deep](const char *key) {
+    return [deep, key](const std::filesystem::path &directory) {
+      Value building = *parseJson(read(directory / "building.json"));
+      building[key] = "deep-marker";
+      std::string text = building.dump();
+      text.replace(text.find("\"deep-marker\""), 13, deep);
+      std::ofstream(directory / "building.json", std::ios::trunc) << text;
+    };
+  };
+  const auto fileWithDeep = [](const char *name, const char *key) {
+    return [name, key](const std::filesystem::path &directory) {
+      std::ofstream(directory / name, std::ios::trunc)
+          << HostileInput::dictionaryWithNestedArrays(key, HostileInput::kStackBreakingDepth);
+    };
+  };
+  const struct {
+    const char *name;
+    std::function<void(const std::filesystem::path &)> files;
+    bool starts; // else the delegate hears 405
+  } cases[] = {
+      {"building edges", buildingWithDeep("edges"), false},
+      {"building nodes", buildingWithDeep("nodes"), false},
+      {"building beacons", buildingWithDeep("beacons"), false},
+      {"building floors", buildingWithDeep("floors"), false},
+      {"hardware", fileWithDeep("hardware.json", "hardware"), false},
+      {"points", fileWithDeep("points.json", "data"), false},
+      {"segments", fileWithDeep("segments.json", "data"), false},
+      // An unreadable beacon floor map counts as empty; the engine reads the fingerprints itself.
+      {"beacon floor map", fileWithDeep("beaconFloorMap.json", "data"), true},
+      {"fingerprints", fileWithDeep("fingerprint_201.json", "data"), true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    serve(kBuildingPath, bundle({}, c.files));
+    auto failures = std::make_shared<testing::RecordingLocationManagerDelegate>();
+    auto manager = LXManagedLocationManager::initWithBuildingId(kBuilding);
+    manager->setDelegate(failures);
+    manager->startUpdatingLocation();
+    ASSERT_TRUE(pumpUntil([&] { return manager->isUpdatingLocation() || !failures->errors().empty(); }));
+    if (c.starts) {
+      EXPECT_TRUE(manager->isUpdatingLocation());
+      manager->stopUpdatingLocation();
+      continue;
+    }
+    ASSERT_EQ(failures->errors().size(), 1u);
+    EXPECT_EQ(failures->errors()[0].domain, kLXErrorDomain);
+    EXPECT_EQ(failures->errors()[0].code, 405);
+    EXPECT_FALSE(manager->venue());
   }
 }
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <curl/curl.h>
+
+#include "lxlocation/foundation/GuardedCall.h"
 
 namespace lxlocation::desktop {
 namespace {
@@ -63,27 +66,87 @@ HttpResult failure(std::int64_t code, const std::string &description, const std:
   return {std::nullopt, LXError(kLXURLErrorDomain, code, std::move(userInfo))};
 }
 
+// What the callbacks gather of one answer. The body stops at the request's limit and the encoding is
+// checked as its header arrives, so a hostile answer is cut off before it takes more memory.
+struct Reception {
+  std::size_t maxBodyBytes = 0;
+  bool acceptsGzip = false;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  bool tooLarge = false;
+  std::optional<std::string> refusedEncoding;
+};
+
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() &&
+         (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return std::string(text);
+}
+
+// The first encoding of a Content-Encoding value that this answer may not use, if any.
+std::optional<std::string> refusedEncoding(std::string_view value, bool acceptsGzip) {
+  while (!value.empty()) {
+    const auto comma = value.find(',');
+    std::string coding = trimmed(value.substr(0, comma));
+    std::transform(coding.begin(), coding.end(), coding.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!coding.empty() && coding != "identity" &&
+        !(acceptsGzip && (coding == "gzip" || coding == "x-gzip"))) {
+      return coding;
+    }
+    value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+  }
+  return std::nullopt;
+}
+
+// Decoded body bytes; returning less than was given aborts the transfer.
 std::size_t appendBody(char *data, std::size_t size, std::size_t count, void *target) {
-  static_cast<std::string *>(target)->append(data, size * count);
-  return size * count;
+  auto *reception = static_cast<Reception *>(target);
+  const std::size_t bytes = size * count;
+  if (bytes > reception->maxBodyBytes - reception->body.size()) {
+    reception->tooLarge = true;
+    return 0;
+  }
+  reception->body.append(data, bytes);
+  return bytes;
 }
 
 std::size_t appendHeader(char *data, std::size_t size, std::size_t count, void *target) {
-  auto *headers = static_cast<std::vector<std::pair<std::string, std::string>> *>(target);
+  auto *reception = static_cast<Reception *>(target);
   const std::string_view line(data, size * count);
   if (startsWithIgnoringCase(std::string(line.substr(0, 5)), "HTTP/")) {
-    headers->clear(); // a new response (after a redirect or a 100 Continue)
+    reception->headers.clear(); // a new response (after a redirect or a 100 Continue)
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    auto value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
-      value.remove_prefix(1);
+    std::string name(line.substr(0, colon));
+    std::string value = trimmed(line.substr(colon + 1));
+    if (startsWithIgnoringCase(name, "content-encoding") && name.size() == 16) {
+      if (auto refused = refusedEncoding(value, reception->acceptsGzip)) {
+        reception->refusedEncoding = std::move(refused);
+        return 0;
+      }
     }
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) {
-      value.remove_suffix(1);
-    }
-    headers->emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    reception->headers.emplace_back(std::move(name), std::move(value));
   }
   return size * count;
+}
+
+// The origin a request goes to ("https://host:port", in lower case, without any user name or
+// password): the requests of one origin share its workers.
+std::string originOf(const std::string &url) {
+  const auto scheme = url.find("://");
+  const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+  const auto end = std::min(url.find_first_of("/?#", authority), url.size());
+  const auto at = url.rfind('@', end == 0 ? 0 : end - 1);
+  const std::size_t host = at != std::string::npos && at >= authority ? at + 1 : authority;
+  std::string origin = url.substr(0, authority) + url.substr(host, end - host);
+  std::transform(origin.begin(), origin.end(), origin.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return origin;
 }
 
 struct EasyHandle {
@@ -99,17 +162,36 @@ struct EasyHandle {
 
 CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
 
-CurlHttpClient::CurlHttpClient(Options options)
-    : options_(options), workers_(std::make_unique<ThreadExecutor>("http", options.workers)) {
-  initialiseCurlOnce();
+CurlHttpClient::CurlHttpClient(Options options) : options_(options) { initialiseCurlOnce(); }
+
+CurlHttpClient::~CurlHttpClient() = default;
+
+ThreadExecutor &CurlHttpClient::workersFor(const std::string &url) {
+  // The SDK talks to a handful of hosts; past that many, the others share one set of workers, so
+  // the threads stay bounded whatever URLs come.
+  constexpr std::size_t kMostOrigins = 16;
+  std::string origin = originOf(url);
+  std::lock_guard lock(lanesMutex_);
+  if (lanes_.size() >= kMostOrigins && lanes_.count(origin) == 0) {
+    origin = "other hosts";
+  }
+  auto &lane = lanes_[origin];
+  if (!lane) {
+    lane = std::make_unique<ThreadExecutor>("http " + origin, options_.workersPerHost);
+  }
+  return *lane;
 }
 
 void CurlHttpClient::send(HttpRequest request, Completion completion) {
   const bool allowPlainHttp = options_.allowPlainHttp;
-  workers_->async([request = std::move(request), completion = std::move(completion), allowPlainHttp] {
-    HttpResult result = perform(request, allowPlainHttp);
+  ThreadExecutor &workers = workersFor(request.url);
+  workers.async([request = std::move(request), completion = std::move(completion), allowPlainHttp] {
+    HttpResult result;
+    if (!callGuarded("an HTTP request", [&] { result = perform(request, allowPlainHttp); })) {
+      result = failure(LXURLErrorUnknown, "The request failed inside the HTTP client.", request.url);
+    }
     if (completion) {
-      completion(std::move(result));
+      callGuarded("an HTTP completion", [&] { completion(std::move(result)); });
     }
   });
 }
@@ -130,8 +212,9 @@ HttpResult CurlHttpClient::perform(const HttpRequest &request, bool allowPlainHt
   }
   CURL *curl = easy.handle;
   const char *protocols = allowPlainHttp ? "http,https" : "https";
-  std::string body;
-  HttpResponse response;
+  Reception reception;
+  reception.maxBodyBytes = request.maxResponseBytes;
+  reception.acceptsGzip = request.acceptsGzip;
   char errorText[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
@@ -145,10 +228,13 @@ HttpResult CurlHttpClient::perform(const HttpRequest &request, bool allowPlainHt
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout * 1000.0));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reception);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.headers);
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reception);
+  // Without this, curl decodes nothing and the body arrives as sent.
+  if (request.acceptsGzip) {
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+  }
   for (const auto &[name, value] : request.headers) {
     easy.headers = curl_slist_append(easy.headers, (name + ": " + value).c_str());
   }
@@ -165,14 +251,27 @@ HttpResult CurlHttpClient::perform(const HttpRequest &request, bool allowPlainHt
     }
   }
   const CURLcode code = curl_easy_perform(curl);
+  if (reception.tooLarge) {
+    return failure(LXURLErrorDataLengthExceedsMaximum,
+                   "The response is larger than the " + std::to_string(request.maxResponseBytes) +
+                       " bytes allowed.",
+                   request.url);
+  }
+  if (reception.refusedEncoding) {
+    return failure(LXURLErrorCannotDecodeContentData,
+                   "The response's content encoding \"" + *reception.refusedEncoding + "\" is not accepted.",
+                   request.url);
+  }
   if (code != CURLE_OK) {
     return failure(urlErrorCode(code), errorText[0] != '\0' ? errorText : curl_easy_strerror(code),
                    request.url);
   }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  HttpResponse response;
   response.statusCode = status;
-  response.body = std::move(body);
+  response.headers = std::move(reception.headers);
+  response.body = std::move(reception.body);
   return {std::move(response), std::nullopt};
 }
 

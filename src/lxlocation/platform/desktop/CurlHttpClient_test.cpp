@@ -1,7 +1,12 @@
 #include "lxlocation/platform/desktop/CurlHttpClient.h"
 
+#include <chrono>
 #include <future>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +94,106 @@ TEST_F(CurlHttpClientTest, AnUnreachableHostIsAnError) {
   // The failing URL is kept without its query.
   EXPECT_EQ(got.error->userInfo["NSErrorFailingURLStringKey"].get<std::string>().find("secret"),
             std::string::npos);
+}
+
+// The peak resident memory of the process so far, in bytes.
+std::size_t peakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+TEST_F(CurlHttpClientTest, BodiesStopAtTheirLimitAfterDecodingAndOnlyGzipIsDecoded) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::string plain(1000, 'x');
+  const struct {
+    const char *name;
+    LoopbackServer::Response answer;
+    std::size_t limit;
+    bool acceptsGzip;
+    std::int64_t code; // 0: the body arrives whole
+    std::size_t bodySize;
+  } cases[] = {
+      {"plain, at the limit", {200, plain, "text/plain"}, 1000, true, 0, 1000},
+      {"plain, one byte over", {200, plain, "text/plain"}, 999, true, LXURLErrorDataLengthExceedsMaximum, 0},
+      {"gzip, within the limit", LoopbackServer::gzipBomb(kMiB), 2 * kMiB, true, 0, kMiB},
+      {"gzip bomb past the default limit", LoopbackServer::gzipBomb(64 * kMiB), kDefaultMaxResponseBytes,
+       true, LXURLErrorDataLengthExceedsMaximum, 0},
+      {"gzip where none is accepted", LoopbackServer::gzipBomb(kMiB), 2 * kMiB, false,
+       LXURLErrorCannotDecodeContentData, 0},
+      {"an encoding never accepted",
+       {200, plain, "text/plain", {{"Content-Encoding", "br"}}},
+       2 * kMiB,
+       true,
+       LXURLErrorCannotDecodeContentData,
+       0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    server.route("GET", "/answer", [answer = c.answer](const LoopbackServer::Request &) { return answer; });
+    HttpRequest request{"GET", server.baseURL() + "/answer", {}, "", 10, 30};
+    request.maxResponseBytes = c.limit;
+    request.acceptsGzip = c.acceptsGzip;
+    const std::size_t peakBefore = peakResidentBytes();
+    const auto got = send(request);
+    // The bomb's 64 MiB never came to be in memory, only what the limit let in.
+    EXPECT_LT(peakResidentBytes() - peakBefore, 32 * kMiB);
+    if (c.code == 0) {
+      ASSERT_TRUE(got.response) << got.error->localizedDescription();
+      EXPECT_EQ(got.response->body.size(), c.bodySize);
+      continue;
+    }
+    ASSERT_TRUE(got.error);
+    EXPECT_FALSE(got.response);
+    EXPECT_EQ(got.error->domain, kLXURLErrorDomain);
+    EXPECT_EQ(got.error->code, c.code);
+  }
+  const auto requests = server.requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].headers.find("Accept-Encoding")->second, "gzip");
+}
+
+TEST_F(CurlHttpClientTest, CompletionsThatThrowEndNothingAndTheWorkersServeOn) {
+  server.route("GET", "/x", [](const LoopbackServer::Request &) {
+    return LoopbackServer::Response{200, "{}"};
+  });
+  std::atomic<int> thrown{0};
+  // More than the host's workers, so every one of them meets a throwing completion.
+  for (int i = 0; i < 4; ++i) {
+    client.send({"GET", server.baseURL() + "/x", {}, "", 10, 30}, [&thrown](HttpResult) {
+      ++thrown;
+      throw std::runtime_error("completion failed");
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (thrown.load() < 4 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(thrown.load(), 4);
+  const auto got = send({"GET", server.baseURL() + "/x", {}, "", 10, 30});
+  ASSERT_TRUE(got.response);
+  EXPECT_EQ(got.response->statusCode, 200);
+}
+
+TEST_F(CurlHttpClientTest, AHostThatNeverAnswersHoldsUpNoOtherHost) {
+  LoopbackServer healthy;
+  healthy.route("GET", "/bundle", [](const LoopbackServer::Request &) {
+    return LoopbackServer::Response{200, "zip bytes", "application/octet-stream"};
+  });
+  server.routeHeld("GET", "/poll", LoopbackServer::Response{200, "{}"});
+  // More unanswered requests than the client has workers per host.
+  std::atomic<int> heldAnswers{0};
+  for (int i = 0; i < 4; ++i) {
+    client.send({"GET", server.baseURL() + "/poll", {}, "", 10, 30}, [&](HttpResult) { ++heldAnswers; });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const auto got = send({"GET", healthy.baseURL() + "/bundle", {}, "", 10, 30});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(heldAnswers.load(), 0);
+  server.release();
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  ASSERT_TRUE(got.response);
+  EXPECT_EQ(got.response->body, "zip bytes");
 }
 
 TEST(CurlHttpClientSchemeTest, PlainHttpOnlyWhenAllowed) {

@@ -1,6 +1,8 @@
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <regex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "lxlocation/platform/desktop/NoHardwareServices.h"
 #include "lxlocation/platform/desktop/ThreadExecutor.h"
 #include "lxlocation/platform/desktop/XdgPaths.h"
+#include "lxlocation/testing/LogCapture.h"
 #include "lxlocation/testing/TemporaryDirectory.h"
 
 namespace lxlocation::desktop {
@@ -69,6 +72,25 @@ TEST(ThreadExecutorTest, ASerialQueueRunsTasksInOrderOffTheCallersThread) {
   EXPECT_TRUE(offThread);
 }
 
+TEST(ThreadExecutorTest, ATaskThatThrowsIsLoggedAndTheQueueGoesOn) {
+  lxlocation::testing::LogCapture log;
+  std::promise<void> after;
+  {
+    ThreadExecutor queue("worker", 2);
+    queue.async([] { throw std::runtime_error("boom"); });
+    queue.async([] { throw 42; });
+    queue.async([] { (void)Value::array().at(3); });
+    queue.async([&after] { after.set_value(); });
+  }
+  EXPECT_EQ(after.get_future().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  const std::string lines = log.all();
+  EXPECT_NE(lines.find("Exception escaped a task of the worker queue: boom"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("Exception escaped a task of the worker queue: an exception of unknown type"),
+            std::string::npos);
+  EXPECT_NE(lines.find("Exception escaped a task of the worker queue: [json.exception.out_of_range"),
+            std::string::npos);
+}
+
 TEST(DesktopRunLoopTest, RunsPostsFromAnyThreadInOrderUntilStopped) {
   DesktopRunLoop loop;
   std::vector<int> order;
@@ -90,6 +112,25 @@ TEST(DesktopRunLoopTest, RunsPostsFromAnyThreadInOrderUntilStopped) {
   EXPECT_EQ(RunLoop::current(), nullptr);
   loop.runFor(0.0);
   EXPECT_EQ(order.back(), 4);
+}
+
+TEST(DesktopRunLoopTest, ATaskThatThrowsIsLoggedAndTheLoopAndItsTimersGoOn) {
+  lxlocation::testing::LogCapture log;
+  DesktopRunLoop loop;
+  int firings = 0;
+  const auto timer = loop.scheduleRepeating(0.001, [&] {
+    if (++firings == 3) {
+      loop.stop();
+    }
+    throw std::runtime_error("tick failed");
+  });
+  loop.post([] { throw std::logic_error("post failed"); });
+  loop.run();
+  timer->invalidate();
+  EXPECT_EQ(firings, 3);
+  const std::string lines = log.all();
+  EXPECT_NE(lines.find("Exception escaped a task of a run loop: post failed"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("Exception escaped a task of a run loop: tick failed"), std::string::npos);
 }
 
 TEST(NoHardwareServicesTest, NothingIsAuthorizedOrAvailable) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lxlocation/platform/desktop/AtomicFile.h"
+#include "lxlocation/testing/HostileInput.h"
 #include "lxlocation/testing/TemporaryDirectory.h"
 
 namespace lxlocation::desktop {
@@ -62,6 +63,18 @@ TEST_F(JsonFileStoreTest, ADamagedFileReadsAsEmpty) {
   ASSERT_TRUE(writeFileAtomically(directory.path() / "lxlocation" / "app.json", "{\"key\": tru"));
   FileKeyValueStore defaults(directory.path(), "app");
   EXPECT_EQ(defaults.valueForKey("key"), std::nullopt);
+  defaults.setValue(true, "key");
+  EXPECT_EQ(FileKeyValueStore(directory.path(), "app").valueForKey("key"), Value(true));
+}
+
+TEST_F(JsonFileStoreTest, AFileNestedTooDeepReadsAsEmpty) {
+  using lxlocation::testing::HostileInput;
+  const std::string deep = HostileInput::dictionaryWithNestedArrays("key", HostileInput::kStackBreakingDepth);
+  ASSERT_TRUE(writeFileAtomically(directory.path() / "lxlocation" / "app.json", deep));
+  ASSERT_TRUE(writeFileAtomically(directory.path() / "lxlocation" / "cache.json", deep));
+  FileKeyValueStore defaults(directory.path(), "app");
+  EXPECT_EQ(defaults.valueForKey("key"), std::nullopt);
+  EXPECT_EQ(FileObjectCache(directory.path(), "cache").objectForKey("key"), std::nullopt);
   defaults.setValue(true, "key");
   EXPECT_EQ(FileKeyValueStore(directory.path(), "app").valueForKey("key"), Value(true));
 }

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "lxlocation/foundation/GuardedCall.h"
+
 namespace lxlocation::desktop {
 
 ThreadExecutor::ThreadExecutor(std::string label, int threads) : label_(std::move(label)) {
   const int count = std::max(threads, 1);
   threads_.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    threads_.emplace_back([state = state_] { work(state); });
+    threads_.emplace_back(
+        [state = state_, context = "a task of the " + label_ + " queue"] { work(state, context); });
   }
 }
 
@@ -36,7 +39,7 @@ void ThreadExecutor::async(Task task) {
   state_->ready.notify_one();
 }
 
-void ThreadExecutor::work(const std::shared_ptr<State> &state) {
+void ThreadExecutor::work(const std::shared_ptr<State> &state, const std::string &context) {
   while (true) {
     Task task;
     {
@@ -49,7 +52,8 @@ void ThreadExecutor::work(const std::shared_ptr<State> &state) {
       state->tasks.pop_front();
     }
     if (task) {
-      task();
+      // A task's own failure is reported; the thread goes on serving the queue.
+      callGuarded(context, task);
     }
   }
 }

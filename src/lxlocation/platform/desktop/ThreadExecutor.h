@@ -13,7 +13,8 @@
 namespace lxlocation::desktop {
 
 // A queue served by its own threads: one thread makes it serial, more let tasks run side by side.
-// Destruction runs the tasks already queued, then joins the threads.
+// Destruction runs the tasks already queued, then joins the threads. An exception that escapes a task is
+// reported (GuardedCall.h) and never ends the process.
 class ThreadExecutor : public Executor {
 public:
   ThreadExecutor(std::string label, int threads);
@@ -33,7 +34,7 @@ private:
     std::deque<Task> tasks;
     bool stopping = false;
   };
-  static void work(const std::shared_ptr<State> &state);
+  static void work(const std::shared_ptr<State> &state, const std::string &context);
 
   std::string label_;
   std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -101,7 +101,12 @@ void LXMSELocationManager::attemptToGetLocation(std::uint64_t chain) {
     return;
   }
   if (const auto hashedMACAddress = LXZEPH::storedHashedMACAddress()) {
-    requestLocation(*hashedMACAddress, chain);
+    if (claimRequest()) {
+      requestLocation(*hashedMACAddress, chain);
+    } else if (LXLogger::isEnabled(3)) {
+      LXLOG(LXLocationService::serviceName(), 3,
+            "CMX poll skipped: the previous location request is unanswered.", nullptr);
+    }
   } else {
     informDelegateOfFailureWithError(
         LXError::withDescription(kLXLocationErrorDomain, 400, kLXLocationErrorBadRequest));
@@ -130,7 +135,11 @@ void LXMSELocationManager::requestLocation(const std::string &hashedMACAddress, 
       [self, chain](std::int64_t floor, const std::optional<Date> &, const std::optional<LXError> &error,
                     double latitude, double longitude, double horizontalAccuracy) {
         const auto manager = self.lock();
-        if (!manager || !manager->isCurrentChain(chain)) {
+        if (!manager) {
+          return;
+        }
+        manager->requestAnswered();
+        if (!manager->isCurrentChain(chain)) {
           return;
         }
         if (error) {
@@ -144,6 +153,20 @@ void LXMSELocationManager::requestLocation(const std::string &hashedMACAddress, 
         manager->informDelegateOfSuccessWithCoordinate({latitude, longitude}, floor, horizontalAccuracy,
                                                        Platform::shared()->clock->now());
       });
+}
+
+bool LXMSELocationManager::claimRequest() {
+  std::lock_guard lock(mutex_);
+  if (requestInFlight_) {
+    return false;
+  }
+  requestInFlight_ = true;
+  return true;
+}
+
+void LXMSELocationManager::requestAnswered() {
+  std::lock_guard lock(mutex_);
+  requestInFlight_ = false;
 }
 
 void LXMSELocationManager::informDelegateOfFailureWithError(const LXError &error) {

@@ -1,17 +1,22 @@
 #include "lxlocation/providers/cmx/LXMSELocationManager.h"
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "lxlocation/core/LXAPIManager.h"
+#include "lxlocation/core/LXBundleManager.h"
 #include "lxlocation/foundation/NotificationCenter.h"
 #include "lxlocation/providers/cmx/CMXServiceURLs.h"
 #include "lxlocation/providers/cmx/LXZEPH.h"
 #include "lxlocation/public/LXLocationConstants.h"
+#include "lxlocation/testing/BundleBuilder.h"
 #include "lxlocation/testing/CountingHttpClient.h"
+#include "lxlocation/testing/HostileInput.h"
 #include "lxlocation/testing/LogCapture.h"
 #include "lxlocation/testing/LoopbackServer.h"
 #include "lxlocation/testing/RecordingLocationManagerDelegate.h"
@@ -89,6 +94,15 @@ protected:
     }
     return count;
   }
+  // Polls on while the location service holds every request: the requests sent have time to reach
+  // the server, where they wait.
+  void pollWhileHeld(int polls) {
+    for (int poll = 0; poll < polls; ++poll) {
+      platform.time.advance(LXMSELocationManagerDefaultUpdateInterval);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   std::size_t registrations() const { return requests("/v1.1/client"); }
   std::size_t coordinateRequests() const { return requests("/v1.1/coordinates"); }
 
@@ -266,6 +280,7 @@ TEST_F(LXMSELocationManagerTest, WithoutAnAddressEveryPollReportsButRegistration
 
 TEST_F(LXMSELocationManagerTest, OnePollChainThroughStartsAndStopsTwice) {
   coordinatesAnswers({{200, R"({"location":{"latitude":1,"longitude":2},"floorId":1})"}});
+  testing::LogCapture log;
   make();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -277,6 +292,8 @@ TEST_F(LXMSELocationManagerTest, OnePollChainThroughStartsAndStopsTwice) {
       nextPoll();
     }
     EXPECT_EQ(coordinateRequests() - before, 6u);
+    // A second chain would find the first one's request under way and skip its poll.
+    EXPECT_EQ(log.all().find("CMX poll skipped"), std::string::npos);
     manager->stopUpdatingLocation();
     manager->stopUpdatingLocation();
     const std::size_t reports = delegate->reports().size();
@@ -292,6 +309,88 @@ TEST_F(LXMSELocationManagerTest, OnePollChainThroughStartsAndStopsTwice) {
   manager->stopUpdatingLocation();
   settle();
   EXPECT_EQ(delegate->reports().size(), reports);
+}
+
+TEST_F(LXMSELocationManagerTest, HostileAnswersReachTheDelegateAsErrorsAndPollingGoesOn) {
+  using testing::HostileInput;
+  const struct {
+    const char *name;
+    LoopbackServer::Response answer;
+    std::int64_t code;
+  } cases[] = {
+      {"nested too deep",
+       {200, HostileInput::nestedArrays(HostileInput::kStackBreakingDepth)},
+       LXURLErrorCannotDecodeContentData},
+      {"location nested too deep",
+       {200, HostileInput::dictionaryWithNestedArrays("location", HostileInput::kStackBreakingDepth)},
+       LXURLErrorCannotDecodeContentData},
+      {"gzip bomb", LoopbackServer::gzipBomb(std::size_t{64} << 20), LXURLErrorDataLengthExceedsMaximum},
+  };
+  std::vector<LoopbackServer::Response> answers;
+  for (const auto &c : cases) {
+    answers.push_back(c.answer);
+  }
+  answers.push_back({200, R"({"location":{"latitude":1,"longitude":2},"floorId":1})"});
+  coordinatesAnswers(answers);
+  make();
+  manager->startUpdatingLocation();
+  settle();
+  for (std::size_t poll = 1; poll < answers.size(); ++poll) {
+    nextPoll();
+  }
+  const auto reports = delegate->reports();
+  ASSERT_EQ(reports.size(), answers.size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    ASSERT_TRUE(reports[i].error);
+    EXPECT_EQ(reports[i].error->domain, kLXURLErrorDomain);
+    EXPECT_EQ(reports[i].error->code, cases[i].code);
+  }
+  EXPECT_TRUE(reports.back().location);
+}
+
+TEST_F(LXMSELocationManagerTest, APollWaitsForTheAnswerToThePreviousOne) {
+  server.routeHeld("GET", "/v1.1/coordinates",
+                   {200, R"({"location":{"latitude":1,"longitude":2},"floorId":1})"});
+  make();
+  manager->startUpdatingLocation();
+  pollWhileHeld(10);
+  EXPECT_EQ(coordinateRequests(), 1u);
+  EXPECT_TRUE(delegate->reports().empty());
+  // The answer comes; the next poll, on the chain's own interval, asks again.
+  server.release();
+  settle();
+  ASSERT_EQ(delegate->reports().size(), 1u);
+  EXPECT_TRUE(delegate->reports()[0].location);
+  nextPoll();
+  EXPECT_EQ(coordinateRequests(), 2u);
+  EXPECT_EQ(delegate->reports().size(), 2u);
+}
+
+TEST_F(LXMSELocationManagerTest, ABundleFromAHealthyServerArrivesPromptlyWhileThePollsHang) {
+  LoopbackServer bundles;
+  const std::string zip = testing::BundleBuilder::zip({{"building.json", "{}"}});
+  bundles.route("GET", "/bundle.zip", [zip](const LoopbackServer::Request &) {
+    return LoopbackServer::Response{200, zip, "application/octet-stream"};
+  });
+  server.routeHeld("GET", "/v1.1/coordinates", {200, "{}"});
+  make();
+  manager->startUpdatingLocation();
+  pollWhileHeld(10);
+  std::promise<std::optional<LXError>> fetched;
+  auto outcome = fetched.get_future();
+  const auto start = std::chrono::steady_clock::now();
+  LXBundleManager::sharedInstance().fetchBundleWithURL(
+      bundles.baseURL() + "/bundle.zip", std::nullopt,
+      [&fetched](const std::optional<std::string> &, const Value &, const std::optional<LXError> &error) {
+        fetched.set_value(error);
+      });
+  const bool arrived = outcome.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  const auto waited = std::chrono::steady_clock::now() - start;
+  server.release();
+  ASSERT_TRUE(arrived);
+  EXPECT_FALSE(outcome.get());
+  EXPECT_LT(waited, std::chrono::seconds(2));
 }
 
 } // namespace
