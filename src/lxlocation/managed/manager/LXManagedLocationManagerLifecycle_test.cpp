@@ -117,9 +117,15 @@ protected:
   }
 
   void settle() { ASSERT_TRUE(http->settle(platform.time)) << "requests still waiting for their answer"; }
+  // One poll interval at a time, each answer in before the next poll: a poll waits for the previous
+  // one's answer, so a longer jump would hear fewer polls than the intervals it spans.
   void advance(double seconds) {
-    platform.time.advance(seconds);
-    settle();
+    while (seconds > 0) {
+      const double step = std::min(seconds, LXMSELocationManagerDefaultUpdateInterval);
+      platform.time.advance(step);
+      settle();
+      seconds -= step;
+    }
   }
   // Real time passes, virtual time does not: answers that come meanwhile wait on the main queue.
   bool waitUntilAnswered() const {

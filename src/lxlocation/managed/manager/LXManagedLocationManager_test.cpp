@@ -356,21 +356,26 @@ TEST_F(ManagedManagerTest, BundleFilesNestedTooDeepFailTheLoadOrAreSetAside) {
           << HostileInput::dictionaryWithNestedArrays(key, HostileInput::kStackBreakingDepth);
     };
   };
+  // The error the delegate hears, or 0 when the manager starts.
+  constexpr std::int64_t kStarts = 0;
+  constexpr std::int64_t kUnreadable = 405;
+  constexpr std::int64_t kNoBeacons = -1; // the engine set-up finds no beacons file
   const struct {
     const char *name;
     std::function<void(const std::filesystem::path &)> files;
-    bool starts; // else the delegate hears 405
+    std::int64_t error;
   } cases[] = {
-      {"building edges", buildingWithDeep("edges"), false},
-      {"building nodes", buildingWithDeep("nodes"), false},
-      {"building beacons", buildingWithDeep("beacons"), false},
-      {"building floors", buildingWithDeep("floors"), false},
-      {"hardware", fileWithDeep("hardware.json", "hardware"), false},
-      {"points", fileWithDeep("points.json", "data"), false},
-      {"segments", fileWithDeep("segments.json", "data"), false},
-      // An unreadable beacon floor map counts as empty; the engine reads the fingerprints itself.
-      {"beacon floor map", fileWithDeep("beaconFloorMap.json", "data"), true},
-      {"fingerprints", fileWithDeep("fingerprint_201.json", "data"), true},
+      {"building edges", buildingWithDeep("edges"), kUnreadable},
+      {"building nodes", buildingWithDeep("nodes"), kUnreadable},
+      {"building beacons", buildingWithDeep("beacons"), kUnreadable},
+      {"building floors", buildingWithDeep("floors"), kUnreadable},
+      {"hardware", fileWithDeep("hardware.json", "hardware"), kUnreadable},
+      {"points", fileWithDeep("points.json", "data"), kUnreadable},
+      {"segments", fileWithDeep("segments.json", "data"), kUnreadable},
+      // An unreadable beacon floor map names no beacons file, which the engine set-up refuses.
+      {"beacon floor map", fileWithDeep("beaconFloorMap.json", "data"), kNoBeacons},
+      // The engine reads the fingerprints itself.
+      {"fingerprints", fileWithDeep("fingerprint_201.json", "data"), kStarts},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -380,15 +385,15 @@ TEST_F(ManagedManagerTest, BundleFilesNestedTooDeepFailTheLoadOrAreSetAside) {
     manager->setDelegate(failures);
     manager->startUpdatingLocation();
     ASSERT_TRUE(pumpUntil([&] { return manager->isUpdatingLocation() || !failures->errors().empty(); }));
-    if (c.starts) {
+    if (c.error == kStarts) {
       EXPECT_TRUE(manager->isUpdatingLocation());
       manager->stopUpdatingLocation();
       continue;
     }
     ASSERT_EQ(failures->errors().size(), 1u);
     EXPECT_EQ(failures->errors()[0].domain, kLXErrorDomain);
-    EXPECT_EQ(failures->errors()[0].code, 405);
-    EXPECT_FALSE(manager->venue());
+    EXPECT_EQ(failures->errors()[0].code, c.error);
+    EXPECT_FALSE(manager->isUpdatingLocation());
   }
 }
 
