@@ -77,9 +77,8 @@ std::string LXBundleManager::campusBundleURL(std::int64_t campusId, bool draft) 
 }
 
 void LXBundleManager::fetchBuildingBundleById(std::int64_t buildingId, bool draft, Completion completion) {
-  fetch(buildingBundleURL(buildingId, draft),
-        "building-" + std::to_string(buildingId) + (draft ? "-draft" : ""), std::nullopt,
-        std::move(completion));
+  fetch(buildingBundleURL(buildingId, draft), "building-" + std::to_string(buildingId) + (draft ? "-draft" : ""),
+        std::nullopt, std::move(completion));
 }
 
 void LXBundleManager::fetchCampusBundleById(std::int64_t campusId, bool draft, Completion completion) {
@@ -87,8 +86,7 @@ void LXBundleManager::fetchCampusBundleById(std::int64_t campusId, bool draft, C
         std::nullopt, std::move(completion));
 }
 
-void LXBundleManager::fetchBundleWithURL(const std::string &url,
-                                         const std::optional<std::string> &decryptionKey,
+void LXBundleManager::fetchBundleWithURL(const std::string &url, const std::optional<std::string> &decryptionKey,
                                          Completion completion) {
   fetch(url, nameForURL(url), decryptionKey, std::move(completion));
 }
@@ -102,47 +100,46 @@ void LXBundleManager::fetch(const std::string &url, const std::string &name,
   }
   HttpRequest request;
   request.url = url;
-  Platform::shared()->http->send(std::move(request), [this, url, name, decryptionKey,
-                                                      completion = std::move(completion)](HttpResult result) {
-    Value userInfo = Value{{"bundleURL", urlWithoutQuery(url)}, {"encrypted", decryptionKey.has_value()}};
-    auto fail = [&](const LXError &error) {
-      if (LXLogger::isEnabled(0)) {
-        LXLOG(kService, 0,
-              "Bundle fetch failed: " + error.domain + " " + std::to_string(error.code) + " " +
-                  urlWithoutQuery(url),
-              nullptr);
-      }
-      if (completion) {
-        completion(std::nullopt, userInfo, error);
-      }
-    };
-    if (result.error) {
-      return fail(*result.error);
-    }
-    if (!result.response || result.response->statusCode < 200 || result.response->statusCode >= 300) {
-      return fail(LXAPIManager::errorForStatus(result.response ? result.response->statusCode : 0, url));
-    }
-    std::string bytes = std::move(result.response->body);
-    userInfo["bundleSize"] = bytes.size();
-    if (decryptionKey) {
-      std::string plain;
-      if (auto error = Platform::shared()->decryptor->decrypt(bytes, *decryptionKey, plain)) {
-        return fail(*error);
-      }
-      bytes = std::move(plain);
-    }
-    fs::path root;
-    if (auto error = install(bytes, name, root)) {
-      return fail(*error);
-    }
-    if (completion) {
-      completion(root.string(), userInfo, std::nullopt);
-    }
-  });
+  Platform::shared()->http->send(
+      std::move(request), [this, url, name, decryptionKey, completion = std::move(completion)](HttpResult result) {
+        Value userInfo = Value{{"bundleURL", urlWithoutQuery(url)}, {"encrypted", decryptionKey.has_value()}};
+        auto fail = [&](const LXError &error) {
+          if (LXLogger::isEnabled(0)) {
+            LXLOG(kService, 0,
+                  "Bundle fetch failed: " + error.domain + " " + std::to_string(error.code) + " " +
+                      urlWithoutQuery(url),
+                  nullptr);
+          }
+          if (completion) {
+            completion(std::nullopt, userInfo, error);
+          }
+        };
+        if (result.error) {
+          return fail(*result.error);
+        }
+        if (!result.response || result.response->statusCode < 200 || result.response->statusCode >= 300) {
+          return fail(LXAPIManager::errorForStatus(result.response ? result.response->statusCode : 0, url));
+        }
+        std::string bytes = std::move(result.response->body);
+        userInfo["bundleSize"] = bytes.size();
+        if (decryptionKey) {
+          std::string plain;
+          if (auto error = Platform::shared()->decryptor->decrypt(bytes, *decryptionKey, plain)) {
+            return fail(*error);
+          }
+          bytes = std::move(plain);
+        }
+        fs::path root;
+        if (auto error = install(bytes, name, root)) {
+          return fail(*error);
+        }
+        if (completion) {
+          completion(root.string(), userInfo, std::nullopt);
+        }
+      });
 }
 
-std::optional<LXError> LXBundleManager::install(const std::string &bytes, const std::string &name,
-                                                fs::path &root) {
+std::optional<LXError> LXBundleManager::install(const std::string &bytes, const std::string &name, fs::path &root) {
   const auto platform = Platform::shared();
   const fs::path bundles = platform->paths->cachesDirectory() / "lxlocation" / "bundles";
   const fs::path target = bundles / name;
