@@ -13,8 +13,8 @@ namespace lxlocation {
 // The error is the system's own (no space, read-only file system, a file in the way...).
 std::error_code createPrivateDirectories(const std::filesystem::path &directory);
 
-// Creates or replaces the file with the bytes, mode 0600. The error is the system's own; a file that
-// could not be written whole is removed.
+// Creates or replaces the file with the bytes, mode 0600. The error is the system's own; a regular
+// file that could not be written whole is removed.
 std::error_code writePrivateFile(const std::filesystem::path &path, std::string_view bytes);
 
 } // namespace lxlocation

@@ -36,7 +36,9 @@ std::error_code writePrivateFile(const fs::path &path, std::string_view bytes) {
     return lastError();
   }
   std::error_code error;
-  if (::fchmod(descriptor, 0600) != 0) { // a file that was there already keeps its mode otherwise
+  struct stat status {};
+  const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && ::fchmod(descriptor, 0600) != 0) { // a file that was there already keeps its mode otherwise
     error = lastError();
   }
   while (!error && !bytes.empty()) {
@@ -52,7 +54,7 @@ std::error_code writePrivateFile(const fs::path &path, std::string_view bytes) {
   if (::close(descriptor) != 0 && !error) {
     error = lastError();
   }
-  if (error) {
+  if (error && regular) {
     ::unlink(path.c_str());
   }
   return error;

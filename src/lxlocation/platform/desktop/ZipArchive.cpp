@@ -74,10 +74,8 @@ struct ZipSource {
   }
 };
 
-// The bytes an in-memory archive was written into; an archive of no entries is its end record alone
-// (libzip writes nothing for it).
+// The bytes an in-memory archive was written into.
 std::optional<std::string> contentOf(zip_source_t *source) {
-  static constexpr char kEmptyArchive[22] = {'P', 'K', 5, 6};
   if (zip_source_open(source) != 0) {
     return std::nullopt;
   }
@@ -91,11 +89,45 @@ std::optional<std::string> contentOf(zip_source_t *source) {
   if (read < 0) {
     return std::nullopt;
   }
-  if (bytes.empty()) {
-    bytes.assign(kEmptyArchive, sizeof kEmptyArchive);
-  }
   return bytes;
 }
+
+// The files packed into a zip archive in memory (names relative to `directory`), or nothing when one
+// cannot be added.
+std::optional<std::string> packed(const fs::path &directory, const std::vector<fs::path> &files) {
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  ZipSource buffer{zip_source_buffer_create(nullptr, 0, 0, &zipError)};
+  zip_error_fini(&zipError);
+  if (buffer.source == nullptr) {
+    return std::nullopt;
+  }
+  zip_source_keep(buffer.source); // the archive's close would free it otherwise
+  ZipHandle handle{zip_open_from_source(buffer.source, ZIP_TRUNCATE, nullptr)};
+  if (handle.archive == nullptr) {
+    return std::nullopt;
+  }
+  for (const auto &file : files) {
+    std::error_code error;
+    zip_source_t *source = zip_source_file(handle.archive, file.c_str(), 0, -1);
+    const std::string name = fs::relative(file, directory, error).generic_string();
+    if (source == nullptr || error ||
+        zip_file_add(handle.archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      if (source != nullptr) {
+        zip_source_free(source);
+      }
+      return std::nullopt;
+    }
+  }
+  if (zip_close(handle.archive) != 0) {
+    return std::nullopt;
+  }
+  handle.archive = nullptr;
+  return contentOf(buffer.source);
+}
+
+// An archive of no entries: its end record alone (libzip writes nothing for it).
+std::string emptyArchive() { return std::string("PK\x05\x06", 4) + std::string(18, '\0'); }
 
 struct ZipFile {
   zip_file_t *file = nullptr;
@@ -231,36 +263,9 @@ std::optional<LXError> ZipArchive::zipDirectory(const fs::path &directory, const
   std::sort(files.begin(), files.end());
   // Packed in memory and written by atomic rename, so the archive appears whole or not at all, and
   // private to the user from its first byte.
-  zip_error_t zipError;
-  zip_error_init(&zipError);
-  ZipSource buffer{zip_source_buffer_create(nullptr, 0, 0, &zipError)};
-  zip_error_fini(&zipError);
-  if (buffer.source == nullptr) {
-    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be created.");
-  }
-  zip_source_keep(buffer.source); // the archive's close would free it otherwise
-  ZipHandle handle{zip_open_from_source(buffer.source, ZIP_TRUNCATE, nullptr)};
-  if (handle.archive == nullptr) {
-    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be created.");
-  }
-  for (const auto &file : files) {
-    zip_source_t *source = zip_source_file(handle.archive, file.c_str(), 0, -1);
-    const std::string name = fs::relative(file, directory, error).generic_string();
-    if (source == nullptr || error ||
-        zip_file_add(handle.archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-      if (source != nullptr) {
-        zip_source_free(source);
-      }
-      return archiveError(LXArchiveErrorWriteFailed, "A file could not be added to the archive.");
-    }
-  }
-  if (zip_close(handle.archive) != 0) {
-    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be written.");
-  }
-  handle.archive = nullptr;
-  const auto bytes = contentOf(buffer.source);
+  const auto bytes = files.empty() ? std::optional<std::string>(emptyArchive()) : packed(directory, files);
   if (!bytes) {
-    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be written.");
+    return archiveError(LXArchiveErrorWriteFailed, "A file could not be added to the archive.");
   }
   std::error_code cause;
   if (!writeFileAtomically(archivePath, *bytes, {}, &cause)) {
