@@ -1,12 +1,14 @@
 # make test   installs what is missing, builds and runs every test (PRESET=default|ci|sanitize)
 # make bench  builds and runs the benchmark programs
-# make fuzz   builds the libFuzzer programs (clang) and fuzzes each for FUZZ_SECONDS
+# make fuzz   builds the libFuzzer programs (clang) and fuzzes each for FUZZ_SECONDS (only those named in
+#             FUZZ_TARGETS, when given)
 # make format runs clang-format over the sources
 # make accuracy  simulates, replays and measures 20 walks; the report and maps go to build/accuracy/
 # make demo  replays the example walk under examples/demo and prints its figures, then plays the same
 #            walk through the SDK (loopback bundle service, sensor playback) and prints its locations
 PRESET ?= default
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 
 .PHONY: deps configure build test bench fuzz format clean accuracy demo
 
@@ -34,7 +36,7 @@ demo: deps
 	./scripts/accuracy --demo
 
 fuzz: deps
-	./scripts/fuzz $(FUZZ_SECONDS)
+	./scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -12,6 +12,7 @@
 #include "lxlocation/platform/BundleDecryptor.h"
 #include "lxlocation/platform/HttpClient.h"
 #include "lxlocation/platform/Platform.h"
+#include "lxlocation/platform/PrivateFiles.h"
 
 namespace lxlocation {
 namespace fs = std::filesystem;
@@ -153,11 +154,10 @@ std::optional<LXError> LXBundleManager::install(const std::string &bytes, const 
   const fs::path bundles = platform->paths->cachesDirectory() / "lxlocation" / "bundles";
   const fs::path target = bundles / name;
   const fs::path fresh = bundles / (".new-" + name + "-" + randomSuffix());
-  std::error_code error;
-  fs::create_directories(bundles, error);
-  if (error) {
-    return storageError("The bundle directory could not be created.");
+  if (const auto cause = createPrivateDirectories(bundles)) {
+    return storageError("The bundle directory could not be created: " + cause.message());
   }
+  std::error_code error;
   // Unpacked beside the old bundle, then swapped in: a failed fetch leaves the previous bundle alone.
   if (auto refused = platform->archive->unzip(bytes, fresh)) {
     return refused;

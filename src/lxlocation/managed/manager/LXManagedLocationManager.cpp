@@ -549,6 +549,13 @@ void LXManagedLocationManager::setStabilizeFloorSwitching(bool stabilize) {
 
 // ---- Recording and playback
 
+void LXManagedLocationManager::startRecording() {
+  LXError error;
+  if (!dataRecordingManager_->startRecording(&error)) {
+    log(0, "Recording could not be written.", error.userInfo);
+  }
+}
+
 std::optional<std::string> LXManagedLocationManager::stopRecording() {
   LXError error;
   const auto archive = dataRecordingManager_->stopRecording(&error);

@@ -121,9 +121,12 @@ public:
 
   // ---- Sensor recording and playback
   LXDataRecordingManager &dataRecordingManager() { return *dataRecordingManager_; }
-  void startRecording() { dataRecordingManager_->startRecording(); }
+  // A recording whose write failed is written first as its own; when it fails again the reason is
+  // logged and it is kept apart.
+  void startRecording();
   void recordCustomFlag(const std::string &flag) { dataRecordingManager_->recordCustomFlag(flag); }
-  // The recording's archive, or nothing when it could not be written (the reason is logged).
+  // The recording's archive, or nothing when it could not be written (the reason is logged; the samples
+  // are kept for the next stop).
   std::optional<std::string> stopRecording();
   bool isRecording() const { return dataRecordingManager_->isRecording(); }
   // While the timer runs, at once; otherwise kept for the timer's start, which a start brings.

@@ -1,5 +1,7 @@
 #include "lxlocation/managed/recording/LXDataRecordingManager.h"
 
+#include <utility>
+
 namespace lxlocation {
 
 LXDataRecordingManager::LXDataRecordingManager(
@@ -9,24 +11,64 @@ LXDataRecordingManager::LXDataRecordingManager(
 
 LXDataRecordingManager::~LXDataRecordingManager() { stopPlayback(); }
 
-void LXDataRecordingManager::startRecording() {
+bool LXDataRecordingManager::startRecording(LXError *error) {
+  bool written = true;
+  writeRecordingsKeptApart();
+  if (heldSamplesUnwritten_) {
+    UnwrittenRecording held = takeHeldSamples();
+    if (!write(held, error)) {
+      keptApart_.push_back(std::move(held));
+      written = false;
+    }
+  }
   recordingStartDate_ = platform_->clock->mediaTime();
   isRecording_ = true;
+  return written;
 }
 
 std::optional<std::filesystem::path> LXDataRecordingManager::stopRecording(LXError *error) {
   isRecording_ = false;
+  writeRecordingsKeptApart();
+  UnwrittenRecording held = takeHeldSamples();
+  auto archive = write(held, error);
+  if (!archive) {
+    // Nothing recorded is dropped: the samples stay held for the next stop.
+    recordedHeadings_ = std::move(held.headings);
+    recordedZRotationRates_ = std::move(held.zRotationRates);
+    recordedAccelerations_ = std::move(held.accelerations);
+    recordedBeaconLists_ = std::move(held.beaconLists);
+    recordedCustomFlags_ = std::move(held.customFlags);
+    heldSamplesUnwritten_ = true;
+  }
+  return archive;
+}
+
+std::optional<std::filesystem::path> LXDataRecordingManager::write(const UnwrittenRecording &recording,
+                                                                   LXError *error) {
   const auto owner = managedLocationManager_.lock();
   const std::int64_t buildingId = owner ? owner->buildingId() : -1;
-  auto archive = dataIOManager_.writeDataWithBuildingId(buildingId, recordedHeadings_,
-                                                        recordedZRotationRates_, recordedAccelerations_,
-                                                        recordedBeaconLists_, recordedCustomFlags_, error);
-  recordedHeadings_.clear();
-  recordedZRotationRates_.clear();
-  recordedAccelerations_.clear();
-  recordedBeaconLists_.clear();
-  recordedCustomFlags_.clear();
-  return archive;
+  return dataIOManager_.writeDataWithBuildingId(buildingId, recording.headings, recording.zRotationRates,
+                                                recording.accelerations, recording.beaconLists,
+                                                recording.customFlags, error);
+}
+
+LXDataRecordingManager::UnwrittenRecording LXDataRecordingManager::takeHeldSamples() {
+  UnwrittenRecording held{std::exchange(recordedHeadings_, {}), std::exchange(recordedZRotationRates_, {}),
+                          std::exchange(recordedAccelerations_, {}), std::exchange(recordedBeaconLists_, {}),
+                          std::exchange(recordedCustomFlags_, {})};
+  heldSamplesUnwritten_ = false;
+  return held;
+}
+
+void LXDataRecordingManager::writeRecordingsKeptApart() {
+  std::erase_if(keptApart_,
+                [this](const UnwrittenRecording &recording) { return write(recording, nullptr); });
+}
+
+void LXDataRecordingManager::setAsideUnwrittenSamples() {
+  if (heldSamplesUnwritten_) {
+    keptApart_.push_back(takeHeldSamples());
+  }
 }
 
 double LXDataRecordingManager::timeIntervalSinceRecordingStart() const {
@@ -71,6 +113,7 @@ void LXDataRecordingManager::recordCustomFlag(const std::string &flag) {
 }
 
 void LXDataRecordingManager::readDataWithFileURLs(const std::vector<std::filesystem::path> &urls) {
+  setAsideUnwrittenSamples(); // the files replace the held samples
   recordedHeadings_ = dataIOManager_.readHeadingsFromURLs(urls);
   recordedZRotationRates_ = dataIOManager_.readZRotationRatesFromURLs(urls);
   recordedAccelerations_ = dataIOManager_.readAccelerationsFromURLs(urls);

@@ -39,9 +39,12 @@ public:
   const Dataset &recordedBeaconLists() const { return recordedBeaconLists_; }
   const Dataset &recordedCustomFlags() const { return recordedCustomFlags_; }
 
-  // Keeps samples from now on; what is held already stays.
-  void startRecording();
-  // Writes what is held, empties it, and answers the archive's path, or nothing with the error.
+  // Keeps samples from now on; what is held already stays, unless it is a recording whose write failed:
+  // that is written first as its own recording, and when it fails again it is kept apart (false, with
+  // the error) while the new recording starts empty.
+  bool startRecording(LXError *error = nullptr);
+  // Writes what is held and empties it, answering the archive's path; or answers nothing with the
+  // error and keeps the samples, for a later stop to write. Recordings kept apart are written first.
   std::optional<std::filesystem::path> stopRecording(LXError *error = nullptr);
   double timeIntervalSinceRecordingStart() const;
 
@@ -69,6 +72,18 @@ public:
   bool isInTimeWindowForStart(double start, const Dataset &data, std::size_t index) const;
 
 private:
+  // The samples of a recording whose write failed, kept until a write succeeds.
+  struct UnwrittenRecording {
+    Dataset headings, zRotationRates, accelerations, beaconLists, customFlags;
+  };
+
+  std::optional<std::filesystem::path> write(const UnwrittenRecording &recording, LXError *error);
+  // Moves the held samples out, leaving the five sequences empty.
+  UnwrittenRecording takeHeldSamples();
+  // Writes the recordings kept apart, keeping those that fail again.
+  void writeRecordingsKeptApart();
+  // Keeps the held samples apart when they are an unwritten recording.
+  void setAsideUnwrittenSamples();
   // The samples of `data` in the window at `start`, in order; `remaining` tells whether samples lie
   // past the window.
   std::vector<const LXRecordedData *> takeWindow(double start, const Dataset &data, bool &remaining) const;
@@ -86,6 +101,8 @@ private:
   Dataset recordedAccelerations_;
   Dataset recordedBeaconLists_;
   Dataset recordedCustomFlags_;
+  bool heldSamplesUnwritten_ = false; // the held samples are a recording whose write failed
+  std::vector<UnwrittenRecording> keptApart_;
   std::shared_ptr<RunLoopTimer> playbackTimer_;
   double currentPlaybackTime_ = 0.0;
 };

@@ -1,5 +1,6 @@
 #include "lxlocation/managed/recording/LXRecordedDataIOManager.h"
 
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "lxlocation/core/LXLogger.h"
 #include "lxlocation/managed/recording/LXRecordingRows.h"
+#include "lxlocation/platform/PrivateFiles.h"
 #include "lxlocation/public/LXLocationConstants.h"
 #include "lxlocation/public/LXLocationService.h"
 #include "wren/helpers/TextCursor.h"
@@ -26,9 +28,12 @@ void logError(const std::string &message, const std::error_code &code, const fs:
   LXLogger::logForService(LXLocationService::serviceName(), message, 0, caller, &details);
 }
 
-LXError recordingError(std::int64_t code, const std::string &description, const fs::path &path) {
+LXError recordingError(std::int64_t code, const std::string &description, const std::error_code &cause,
+                       const fs::path &path) {
   return LXError(kLXRecordingErrorDomain, code,
-                 {{NSLocalizedDescriptionKey, description}, {"path", path.string()}});
+                 {{NSLocalizedDescriptionKey, description + ": " + cause.message()},
+                  {"error", cause.message()},
+                  {"path", path.string()}});
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -67,6 +72,13 @@ std::vector<std::string> rowsOf(const LXRecordedDataIOManager::Dataset &dataset,
 
 double real(std::string_view field) { return algorithm::helpers::readDouble(field); }
 
+// A time that is not finite is no time: it reads as an unreadable number does, or the playback's
+// windows would never pass it.
+double timeOf(std::string_view field) {
+  const double time = real(field);
+  return std::isfinite(time) ? time : 0.0;
+}
+
 } // namespace
 
 std::optional<fs::path> LXRecordedDataIOManager::writeDataWithBuildingId(
@@ -79,27 +91,40 @@ std::optional<fs::path> LXRecordedDataIOManager::writeDataWithBuildingId(
     }
     return std::nullopt;
   };
-  std::error_code code;
-  fs::create_directories(directory, code);
-  if (code || !fs::is_directory(directory)) {
+  if (const auto code = createPrivateDirectories(directory)) {
     logError("Failed to create directory for recording", code, directory);
     return fail(recordingError(LXRecordingErrorDirectoryNotCreated,
-                               "Failed to create directory for recording", directory));
+                               "Failed to create directory for recording", code, directory));
   }
-  // Every file is attempted, so a failure leaves as much of the recording as could be written.
-  bool written = writeHeadings(headings, directory);
-  written = writeZRotationRates(zRotationRates, directory) && written;
-  written = writeAccelerations(accelerations, directory) && written;
-  written = writeBeaconLists(beaconLists, directory) && written;
-  written = writeCustomFlags(customFlags, directory) && written;
-  if (!written) {
-    return fail(recordingError(LXRecordingErrorFileNotWritten, "File recording error", directory));
+  // A recording that is not written whole is not kept: its samples stay with the caller for a retry.
+  const auto discard = [&directory] {
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+  };
+  // The files in their order, up to the first that fails.
+  std::error_code code = writeHeadings(headings, directory);
+  if (!code) {
+    code = writeZRotationRates(zRotationRates, directory);
+  }
+  if (!code) {
+    code = writeAccelerations(accelerations, directory);
+  }
+  if (!code) {
+    code = writeBeaconLists(beaconLists, directory);
+  }
+  if (!code) {
+    code = writeCustomFlags(customFlags, directory);
+  }
+  if (code) {
+    discard();
+    return fail(recordingError(LXRecordingErrorFileNotWritten, "File recording error", code, directory));
   }
   fs::path archive = directory;
   archive += ".zip";
   if (auto zipError = platform_->archive->zipDirectory(directory, archive)) {
     const Value details = {{"path", archive.string()}, {"error", zipError->localizedDescription()}};
     LXLOG(LXLocationService::serviceName(), 0, "Recording archive error", &details);
+    discard();
     return fail(std::move(*zipError));
   }
   return archive;
@@ -121,7 +146,7 @@ fs::path LXRecordedDataIOManager::freshRecordingDirectory(std::int64_t buildingI
   return directory;
 }
 
-bool LXRecordedDataIOManager::writeHeadings(const Dataset &headings, const fs::path &directory) {
+std::error_code LXRecordedDataIOManager::writeHeadings(const Dataset &headings, const fs::path &directory) {
   const auto rows =
       rowsOf<LXHeadingReading>(headings, [](const std::string &time, const LXHeadingReading &h) {
         return recording::headingRow(time, h.headingAccuracy(), h.trueHeading());
@@ -129,12 +154,14 @@ bool LXRecordedDataIOManager::writeHeadings(const Dataset &headings, const fs::p
   return writeDataset(rows, directory, headingsFileName, recording::kHeadingsHeader);
 }
 
-bool LXRecordedDataIOManager::writeZRotationRates(const Dataset &zRotationRates, const fs::path &directory) {
+std::error_code LXRecordedDataIOManager::writeZRotationRates(const Dataset &zRotationRates,
+                                                             const fs::path &directory) {
   const auto rows = rowsOf<double>(zRotationRates, recording::zRotationRateRow);
   return writeDataset(rows, directory, zRotationRatesFileName, recording::kZRotationRatesHeader);
 }
 
-bool LXRecordedDataIOManager::writeAccelerations(const Dataset &accelerations, const fs::path &directory) {
+std::error_code LXRecordedDataIOManager::writeAccelerations(const Dataset &accelerations,
+                                                            const fs::path &directory) {
   const auto rows = rowsOf<LXAccelerationReading>(
       accelerations, [](const std::string &time, const LXAccelerationReading &a) {
         return recording::accelerationRow(time, a.x(), a.y(), a.z());
@@ -142,7 +169,8 @@ bool LXRecordedDataIOManager::writeAccelerations(const Dataset &accelerations, c
   return writeDataset(rows, directory, accelerationsFileName, recording::kAccelerationsHeader);
 }
 
-bool LXRecordedDataIOManager::writeBeaconLists(const Dataset &beaconLists, const fs::path &directory) {
+std::error_code LXRecordedDataIOManager::writeBeaconLists(const Dataset &beaconLists,
+                                                          const fs::path &directory) {
   const auto rows =
       rowsOf<LXBeaconSingleReading>(beaconLists, [](const std::string &time, const LXBeaconSingleReading &b) {
         return recording::beaconRow(time, b.proximityUUID().UUIDString(), b.major(), b.minor(), b.accuracy(),
@@ -151,23 +179,21 @@ bool LXRecordedDataIOManager::writeBeaconLists(const Dataset &beaconLists, const
   return writeDataset(rows, directory, beaconListsFileName, recording::kBeaconListsHeader);
 }
 
-bool LXRecordedDataIOManager::writeCustomFlags(const Dataset &customFlags, const fs::path &directory) {
+std::error_code LXRecordedDataIOManager::writeCustomFlags(const Dataset &customFlags,
+                                                          const fs::path &directory) {
   const auto rows = rowsOf<std::string>(customFlags, recording::customFlagRow);
   return writeDataset(rows, directory, customFlagsFileName, recording::kCustomFlagsHeader);
 }
 
-bool LXRecordedDataIOManager::writeDataset(const std::vector<std::string> &rows, const fs::path &directory,
-                                           const std::string &fileName, const std::string &headerRow) {
+std::error_code LXRecordedDataIOManager::writeDataset(const std::vector<std::string> &rows,
+                                                      const fs::path &directory, const std::string &fileName,
+                                                      const std::string &headerRow) {
   const fs::path file = directory / (fileName + ".csv");
-  const std::string text = recording::fileText(headerRow, rows);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    logError("File recording error", std::make_error_code(std::errc::io_error), file);
-    return false;
+  const auto code = writePrivateFile(file, recording::fileText(headerRow, rows));
+  if (code) {
+    logError("File recording error", code, file);
   }
-  return true;
+  return code;
 }
 
 std::optional<fs::path> LXRecordedDataIOManager::urlFromURLs(const URLs &urls, const std::string &fileName) {
@@ -213,7 +239,7 @@ LXRecordedDataIOManager::Dataset readRows(const std::vector<std::string> &rows, 
     if (fields.size() < fewest) {
       continue;
     }
-    dataset.emplace_back(real(fields[0]), sample(fields));
+    dataset.emplace_back(timeOf(fields[0]), sample(fields));
   }
   return dataset;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "lxlocation/foundation/LXError.h"
@@ -32,20 +33,22 @@ public:
 
   // Writes one recording into "<building>-<local yyyy-MM-ddTHH-mm-ss>" (with "-2", "-3"... when a
   // recording of that second exists already) and answers the archive's path, or nothing with the
-  // error in `error`.
+  // error in `error`, naming the system's cause. A recording that fails leaves nothing behind. The
+  // directories and files are private to the user.
   std::optional<std::filesystem::path>
   writeDataWithBuildingId(std::int64_t buildingId, const Dataset &headings, const Dataset &zRotationRates,
                           const Dataset &accelerations, const Dataset &beaconLists,
                           const Dataset &customFlags, LXError *error = nullptr);
 
-  bool writeHeadings(const Dataset &headings, const std::filesystem::path &directory);
-  bool writeZRotationRates(const Dataset &zRotationRates, const std::filesystem::path &directory);
-  bool writeAccelerations(const Dataset &accelerations, const std::filesystem::path &directory);
-  bool writeBeaconLists(const Dataset &beaconLists, const std::filesystem::path &directory);
-  bool writeCustomFlags(const Dataset &customFlags, const std::filesystem::path &directory);
-  // Writes "<fileName>.csv": the header row and the rows. False (logged) when it cannot be written.
-  bool writeDataset(const std::vector<std::string> &rows, const std::filesystem::path &directory,
-                    const std::string &fileName, const std::string &headerRow);
+  // Each answers the system's error (logged) when its file cannot be written, else none.
+  std::error_code writeHeadings(const Dataset &headings, const std::filesystem::path &directory);
+  std::error_code writeZRotationRates(const Dataset &zRotationRates, const std::filesystem::path &directory);
+  std::error_code writeAccelerations(const Dataset &accelerations, const std::filesystem::path &directory);
+  std::error_code writeBeaconLists(const Dataset &beaconLists, const std::filesystem::path &directory);
+  std::error_code writeCustomFlags(const Dataset &customFlags, const std::filesystem::path &directory);
+  // Writes "<fileName>.csv" (private to the user): the header row and the rows.
+  std::error_code writeDataset(const std::vector<std::string> &rows, const std::filesystem::path &directory,
+                               const std::string &fileName, const std::string &headerRow);
 
   // Each gives the samples of its file among the URLs; rows with too few fields are skipped; a missing
   // or unreadable file gives none.

@@ -97,6 +97,7 @@ TEST_F(LXRecordedDataIOManagerTest, FailedWriteAnswersNoArchiveButTheError) {
     EXPECT_FALSE(writeEmpty(&error));
     EXPECT_EQ(error.domain, kLXArchiveErrorDomain);
     EXPECT_EQ(error.code, LXArchiveErrorWriteFailed);
+    EXPECT_TRUE(fs::is_empty(caches())); // the files written before it are removed with their directory
   }
   {
     SCOPED_TRACE("directory cannot be created");

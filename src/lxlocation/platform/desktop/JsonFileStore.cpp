@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 
 JsonFileStore::JsonFileStore(fs::path file, std::function<void()> beforeRename)
     : file_(std::move(file)), beforeRename_(std::move(beforeRename)) {
+  removeStaleTemporaryFiles(file_);
   if (const auto content = readFile(file_)) {
     if (auto parsed = parseJson(*content); parsed && parsed->is_object()) {
       entries_ = std::move(*parsed);

@@ -12,7 +12,8 @@
 namespace lxlocation::desktop {
 
 // A dictionary kept in memory and in one JSON file, rewritten whole by atomic rename on every change.
-// A missing or unreadable file reads as empty. Thread-safe.
+// A missing or unreadable file reads as empty; opening it removes what writers that died left behind.
+// The file and the directories made for it are the user's only. Thread-safe.
 class JsonFileStore {
 public:
   explicit JsonFileStore(std::filesystem::path file, std::function<void()> beforeRename = {});

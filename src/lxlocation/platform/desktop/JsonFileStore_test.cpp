@@ -1,10 +1,14 @@
 #include "lxlocation/platform/desktop/JsonFileStore.h"
 
+#include <set>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "lxlocation/platform/desktop/AtomicFile.h"
+#include "lxlocation/testing/FileModes.h"
 #include "lxlocation/testing/HostileInput.h"
 #include "lxlocation/testing/TemporaryDirectory.h"
 
@@ -15,6 +19,27 @@ namespace fs = std::filesystem;
 
 class JsonFileStoreTest : public ::testing::Test {
 protected:
+  fs::path stores() const { return directory.path() / "lxlocation"; }
+  // The names of the files in the stores' directory that begin with `prefix`.
+  std::set<std::string> filesBeginning(const std::string &prefix) const {
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(stores())) {
+      if (const auto name = entry.path().filename().string(); name.rfind(prefix, 0) == 0) {
+        names.insert(name);
+      }
+    }
+    return names;
+  }
+  // The id of a process that has ended.
+  static pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+  }
+
   lxlocation::testing::TemporaryDirectory directory;
 };
 
@@ -52,8 +77,10 @@ TEST_F(JsonFileStoreTest, ACrashBetweenWriteAndRenameKeepsTheOldContentWhole) {
         defaults.setValue(std::string(100000, 'n'), "key");
       },
       ::testing::ExitedWithCode(0), "");
+  ASSERT_EQ(filesBeginning(".app.json.tmp-").size(), 1U); // the dead writer's
   FileKeyValueStore defaults(directory.path(), "app");
   EXPECT_EQ(defaults.valueForKey("key"), Value("old"));
+  EXPECT_TRUE(filesBeginning(".app.json.tmp-").empty()); // removed as the store opened
   // The next write still works, and replaces the content whole.
   defaults.setValue("new", "key");
   EXPECT_EQ(FileKeyValueStore(directory.path(), "app").valueForKey("key"), Value("new"));
@@ -77,6 +104,42 @@ TEST_F(JsonFileStoreTest, AFileNestedTooDeepReadsAsEmpty) {
   EXPECT_EQ(FileObjectCache(directory.path(), "cache").objectForKey("key"), std::nullopt);
   defaults.setValue(true, "key");
   EXPECT_EQ(FileKeyValueStore(directory.path(), "app").valueForKey("key"), Value(true));
+}
+
+TEST_F(JsonFileStoreTest, OpeningRemovesOnlyTheTemporaryFilesOfItsOwnDeadWriters) {
+  FileKeyValueStore(directory.path(), "app").setValue(1, "key");
+  const std::string dead = std::to_string(endedProcess());
+  const std::string live = std::to_string(::getpid()); // a writer of another process that runs
+  const std::set<std::string> kept = {
+      ".app.json.tmp-" + live + "-42",
+      ".other.json.tmp-" + dead + "-42", // another store's, removed when that one opens
+      ".app.json.tmp-" + dead,           // names of no writer
+      ".app.json.tmp-" + dead + "-x",    ".app.json.tmp-x-42",
+  };
+  for (const auto &name : kept) {
+    ASSERT_TRUE(writeFileAtomically(stores() / name, "{}"));
+  }
+  ASSERT_TRUE(writeFileAtomically(stores() / (".app.json.tmp-" + dead + "-42"), "{}"));
+  FileKeyValueStore defaults(directory.path(), "app");
+  EXPECT_EQ(defaults.valueForKey("key"), Value(1));
+  EXPECT_EQ(filesBeginning(".app.json.tmp-"),
+            (std::set<std::string>{".app.json.tmp-" + live + "-42", ".app.json.tmp-" + dead,
+                                   ".app.json.tmp-" + dead + "-x", ".app.json.tmp-x-42"}));
+  EXPECT_EQ(filesBeginning(".other.json.tmp-").size(), 1U);
+}
+
+TEST_F(JsonFileStoreTest, StoreFilesAndTheirDirectoriesAreTheUsersOnly) {
+  const lxlocation::testing::ScopedUmask umask(022);
+  const fs::path config = directory.path() / "config";
+  const fs::path caches = directory.path() / "cache";
+  FileKeyValueStore(config, "app").setValue("hashed", "kLXZEPHAPIHashedMACAddressKey");
+  FileObjectCache(caches, "beacons").setObject(Value{{"B.1.2", 1}}, "LXBeaconsLastHeard");
+  // A store file that an older version left open to all is private once rewritten.
+  ASSERT_TRUE(writeFileAtomically(config / "lxlocation" / "old.json", "{}"));
+  fs::permissions(config / "lxlocation" / "old.json", fs::perms(0644));
+  FileKeyValueStore(config, "old").setValue(1, "key");
+  EXPECT_EQ(lxlocation::testing::entriesNotPrivate(config), (std::map<std::string, std::string>{}));
+  EXPECT_EQ(lxlocation::testing::entriesNotPrivate(caches), (std::map<std::string, std::string>{}));
 }
 
 TEST_F(JsonFileStoreTest, NamesThatAreNoPlainFileNamesAreRefused) {

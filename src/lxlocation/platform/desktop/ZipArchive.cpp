@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include "lxlocation/platform/PrivateFiles.h"
+#include "lxlocation/platform/desktop/AtomicFile.h"
 
 namespace lxlocation::desktop {
 namespace fs = std::filesystem;
@@ -32,6 +37,97 @@ struct ZipHandle {
     }
   }
 };
+
+// An unpacked file, private to the user, written as it is read.
+struct OutputFile {
+  int descriptor = -1;
+  explicit OutputFile(const fs::path &path)
+      : descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)) {}
+  ~OutputFile() { close(); }
+  bool write(const char *data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t written = ::write(descriptor, data, size);
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      if (written < 0) {
+        return false;
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return true;
+  }
+  bool close() {
+    const bool closed = descriptor < 0 || ::close(descriptor) == 0;
+    descriptor = -1;
+    return closed;
+  }
+};
+
+struct ZipSource {
+  zip_source_t *source = nullptr;
+  ~ZipSource() {
+    if (source != nullptr) {
+      zip_source_free(source);
+    }
+  }
+};
+
+// The bytes an in-memory archive was written into.
+std::optional<std::string> contentOf(zip_source_t *source) {
+  if (zip_source_open(source) != 0) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  std::array<char, 64 * 1024> chunk{};
+  zip_int64_t read = 0;
+  while ((read = zip_source_read(source, chunk.data(), chunk.size())) > 0) {
+    bytes.append(chunk.data(), static_cast<std::size_t>(read));
+  }
+  zip_source_close(source);
+  if (read < 0) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// The files packed into a zip archive in memory (names relative to `directory`), or nothing when one
+// cannot be added.
+std::optional<std::string> packed(const fs::path &directory, const std::vector<fs::path> &files) {
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  ZipSource buffer{zip_source_buffer_create(nullptr, 0, 0, &zipError)};
+  zip_error_fini(&zipError);
+  if (buffer.source == nullptr) {
+    return std::nullopt;
+  }
+  zip_source_keep(buffer.source); // the archive's close would free it otherwise
+  ZipHandle handle{zip_open_from_source(buffer.source, ZIP_TRUNCATE, nullptr)};
+  if (handle.archive == nullptr) {
+    return std::nullopt;
+  }
+  for (const auto &file : files) {
+    std::error_code error;
+    zip_source_t *source = zip_source_file(handle.archive, file.c_str(), 0, -1);
+    const std::string name = fs::relative(file, directory, error).generic_string();
+    if (source == nullptr || error ||
+        zip_file_add(handle.archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      if (source != nullptr) {
+        zip_source_free(source);
+      }
+      return std::nullopt;
+    }
+  }
+  if (zip_close(handle.archive) != 0) {
+    return std::nullopt;
+  }
+  handle.archive = nullptr;
+  return contentOf(buffer.source);
+}
+
+// An archive of no entries: its end record alone (libzip writes nothing for it).
+std::string emptyArchive() { return std::string("PK\x05\x06", 4) + std::string(18, '\0'); }
 
 struct ZipFile {
   zip_file_t *file = nullptr;
@@ -74,24 +170,18 @@ std::optional<LXError> unpackInto(zip_t *archive, const fs::path &target, const 
   for (zip_int64_t i = 0; i < count; ++i) {
     const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
     const fs::path path = target / fs::path(name);
-    std::error_code error;
-    if (name.back() == '/') {
-      fs::create_directories(path, error);
-      if (error) {
-        return archiveError(LXArchiveErrorWriteFailed, "An archive directory could not be created.");
-      }
-      continue;
-    }
-    fs::create_directories(path.parent_path(), error);
-    if (error) {
+    if (createPrivateDirectories(name.back() == '/' ? path : path.parent_path())) {
       return archiveError(LXArchiveErrorWriteFailed, "An archive directory could not be created.");
+    }
+    if (name.back() == '/') {
+      continue;
     }
     ZipFile entry{zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)};
     if (entry.file == nullptr) {
       return archiveError(LXArchiveErrorUnreadable, "An archive entry could not be opened.");
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
+    OutputFile out(path);
+    if (out.descriptor < 0) {
       return archiveError(LXArchiveErrorWriteFailed, "An archive file could not be written.");
     }
     while (true) {
@@ -106,10 +196,11 @@ std::optional<LXError> unpackInto(zip_t *archive, const fs::path &target, const 
       if (written > limits.maxUnpackedBytes) {
         return archiveError(LXArchiveErrorTooLarge, "The archive unpacks to more than allowed.");
       }
-      out.write(buffer.data(), read);
+      if (!out.write(buffer.data(), static_cast<std::size_t>(read))) {
+        return archiveError(LXArchiveErrorWriteFailed, "An archive file could not be written.");
+      }
     }
-    out.close();
-    if (!out) {
+    if (!out.close()) {
       return archiveError(LXArchiveErrorWriteFailed, "An archive file could not be written.");
     }
   }
@@ -140,10 +231,8 @@ std::optional<LXError> ZipArchive::unzip(std::string_view data, const fs::path &
     zip_source_free(source);
     return archiveError(LXArchiveErrorUnreadable, "The data is not a readable zip archive.");
   }
-  fs::create_directories(destination.parent_path(), error);
   const fs::path scratch = scratchSibling(destination);
-  fs::create_directories(scratch, error);
-  if (error) {
+  if (createPrivateDirectories(destination.parent_path()) || createPrivateDirectories(scratch)) {
     return archiveError(LXArchiveErrorWriteFailed, "The unpacking directory could not be created.");
   }
   auto refused = unpackInto(handle.archive, scratch, limits_);
@@ -172,27 +261,16 @@ std::optional<LXError> ZipArchive::zipDirectory(const fs::path &directory, const
     return archiveError(LXArchiveErrorWriteFailed, "The directory could not be read.");
   }
   std::sort(files.begin(), files.end());
-  // libzip writes beside the target and renames on close, so the archive appears whole or not at all.
-  int openError = 0;
-  ZipHandle handle{zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError)};
-  if (handle.archive == nullptr) {
-    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be created.");
+  // Packed in memory and written by atomic rename, so the archive appears whole or not at all, and
+  // private to the user from its first byte.
+  const auto bytes = files.empty() ? std::optional<std::string>(emptyArchive()) : packed(directory, files);
+  if (!bytes) {
+    return archiveError(LXArchiveErrorWriteFailed, "A file could not be added to the archive.");
   }
-  for (const auto &file : files) {
-    zip_source_t *source = zip_source_file(handle.archive, file.c_str(), 0, -1);
-    const std::string name = fs::relative(file, directory, error).generic_string();
-    if (source == nullptr || error ||
-        zip_file_add(handle.archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-      if (source != nullptr) {
-        zip_source_free(source);
-      }
-      return archiveError(LXArchiveErrorWriteFailed, "A file could not be added to the archive.");
-    }
+  std::error_code cause;
+  if (!writeFileAtomically(archivePath, *bytes, {}, &cause)) {
+    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be written: " + cause.message());
   }
-  if (zip_close(handle.archive) != 0) {
-    return archiveError(LXArchiveErrorWriteFailed, "The archive could not be written.");
-  }
-  handle.archive = nullptr;
   return std::nullopt;
 }
 

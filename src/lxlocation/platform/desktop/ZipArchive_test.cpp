@@ -7,6 +7,7 @@
 
 #include "lxlocation/platform/desktop/AtomicFile.h"
 #include "lxlocation/testing/BundleBuilder.h"
+#include "lxlocation/testing/FileModes.h"
 #include "lxlocation/testing/TemporaryDirectory.h"
 
 namespace lxlocation::desktop {
@@ -87,6 +88,40 @@ TEST(ZipArchiveTest, ZipsADirectoryThatUnpacksToTheSameFiles) {
   ASSERT_FALSE(archive.unzip(*bytes, directory.path() / "unpacked"));
   EXPECT_EQ(readFile(directory.path() / "unpacked/headings.csv"), "time,heading\n1,90\n");
   EXPECT_EQ(readFile(directory.path() / "unpacked/sub/beaconLists.csv"), "b\n");
+}
+
+} // namespace
+} // namespace lxlocation::desktop
+
+namespace lxlocation::desktop {
+namespace {
+
+TEST(ZipArchiveTest, WhatItWritesIsTheUsersOnly) {
+  const lxlocation::testing::ScopedUmask umask(022);
+  lxlocation::testing::TemporaryDirectory directory;
+  ZipArchive archive;
+  const fs::path unpacked = directory.path() / "new" / "bundle"; // its parent is created too
+  ASSERT_FALSE(archive.unzip(
+      BundleBuilder::zip({{"building.json", "{}"}, {"maps/", ""}, {"maps/deep/f1.json", "[]"}}), unpacked));
+  EXPECT_EQ(lxlocation::testing::entriesNotPrivate(directory.path() / "new"),
+            (std::map<std::string, std::string>{}));
+
+  const fs::path zip = directory.path() / "new" / "again.zip";
+  ASSERT_FALSE(archive.zipDirectory(unpacked, zip));
+  EXPECT_EQ(lxlocation::testing::entriesNotPrivate(zip), (std::map<std::string, std::string>{}));
+  ASSERT_FALSE(archive.unzip(*readFile(zip), directory.path() / "new" / "unpacked-again"));
+  EXPECT_EQ(readFile(directory.path() / "new" / "unpacked-again" / "maps/deep/f1.json"), "[]");
+}
+
+TEST(ZipArchiveTest, AnEmptyDirectoryZipsToAnEmptyArchive) {
+  lxlocation::testing::TemporaryDirectory directory;
+  fs::create_directories(directory.path() / "empty");
+  ZipArchive archive;
+  ASSERT_FALSE(archive.zipDirectory(directory.path() / "empty", directory.path() / "empty.zip"));
+  const auto bytes = readFile(directory.path() / "empty.zip");
+  ASSERT_TRUE(bytes);
+  ASSERT_FALSE(archive.unzip(*bytes, directory.path() / "unpacked"));
+  EXPECT_TRUE(fs::is_empty(directory.path() / "unpacked"));
 }
 
 } // namespace
