@@ -95,8 +95,8 @@ Fixture &fixture() {
   return shared;
 }
 
-void BM_ParseLog10kRecords(benchmark::State &state) {
-  const std::string text = firstRecords(fixture().log, 10000);
+// Parses a log text from memory on every iteration.
+void parseLog(benchmark::State &state, const std::string &text) {
   std::size_t records = 0;
   for (auto _ : state) {
     const diagnostic::LogFile file("walk.txt", text);
@@ -107,6 +107,8 @@ void BM_ParseLog10kRecords(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
 }
+
+void BM_ParseLog10kRecords(benchmark::State &state) { parseLog(state, firstRecords(fixture().log, 10000)); }
 BENCHMARK(BM_ParseLog10kRecords)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayTenMinuteWalk(benchmark::State &state) {
@@ -175,17 +177,7 @@ ToolFiles &toolFiles() {
 }
 
 // The bare parse of the walk's log, from its text in memory.
-void BM_ParseTenMinuteWalkLog(benchmark::State &state) {
-  const std::string &text = fixture().log;
-  std::size_t records = 0;
-  for (auto _ : state) {
-    const diagnostic::LogFile file("walk.txt", text);
-    records = file.getLogRecords()->size();
-    benchmark::DoNotOptimize(records);
-  }
-  state.counters["records"] = static_cast<double>(records);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
+void BM_ParseTenMinuteWalkLog(benchmark::State &state) { parseLog(state, fixture().log); }
 BENCHMARK(BM_ParseTenMinuteWalkLog)->Unit(benchmark::kMillisecond);
 
 // What `wren-replay --venue DIR --log FILE` does with the walk: read and check the log and the venue,

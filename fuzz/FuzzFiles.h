@@ -13,23 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "lxlocation/platform/desktop/JsonFileStore.h"
+
 namespace wrenfuzz {
 
 using NamedFiles = std::vector<std::pair<std::string, std::string>>;
-
-inline bool isPlainFileName(std::string_view name) {
-  if (name.empty() || name.size() > 64 || name.front() == '.') {
-    return false;
-  }
-  for (const char c : name) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                         c == '.' || c == '-' || c == '_';
-    if (!allowed) {
-      return false;
-    }
-  }
-  return true;
-}
 
 inline NamedFiles namedFiles(std::string_view input) {
   static constexpr std::string_view kMark = "--- ";
@@ -50,7 +38,7 @@ inline NamedFiles namedFiles(std::string_view input) {
     const std::size_t contentEnd =
         next == std::string_view::npos ? input.size() : std::max(next, contentStart);
     const std::string name(input.substr(at + kMark.size(), nameEnd - at - kMark.size()));
-    if (isPlainFileName(name)) {
+    if (lxlocation::desktop::isSafeStoreName(name)) {
       files.emplace_back(name, std::string(input.substr(contentStart, contentEnd - contentStart)));
     }
     at = next == std::string_view::npos ? next : next + 1;
