@@ -22,9 +22,10 @@ public:
   static constexpr double kOutlierY = 0.22;
   static constexpr double kOutlierZ = 0.47;
   static constexpr double kMaxWalkingSpeed = 2.134; // m/s
-  // The most samples one step classifies: ten seconds at a hundred a second, well above one tick of
-  // the fastest feed, so only a long run without cook steps loses its oldest samples.
-  static constexpr std::size_t kMaxHistorySamples = 1000;
+  // The most samples one step classifies: a second and a half at a hundred a second, three ticks of
+  // the fastest feed. A step after a run without cook steps (the position locked, the first fix not
+  // yet found) classifies the motion of that recent time, not of everything since.
+  static constexpr std::size_t kMaxHistorySamples = 150;
 
   // Null settings classify with the default tuning.
   explicit MarkovModel(settings::Settings *settings = nullptr);

@@ -227,7 +227,7 @@ TEST_F(MarkovModelSteps, WithoutSettingsTheDefaultTuningApplies) {
   for (const GravityData &sample : samples) {
     bare.setGravityData(sample, settings::DOT_Portrait);
   }
-  EXPECT_EQ(bare.history().size(), 300u);
+  EXPECT_EQ(bare.history().size(), MarkovModel::kMaxHistorySamples);
   bare.processRecentGravity();
   EXPECT_EQ(bare.getComputedMotion().motion, MT_STATIONARY);
 }

@@ -644,11 +644,6 @@ void LXManagedLocationManager::passAcceleration(const LXAcceleration &accelerati
   wrapper_->setRawAccelerometerData(acceleration);
 }
 
-void LXManagedLocationManager::passZRotationRate(double zRotationRate) {
-  // The recording keeps only the z axis, the one turns are read from.
-  wrapper_->setRawGyroscopeData(CMRotationRate{0.0, 0.0, zRotationRate});
-}
-
 void LXManagedLocationManager::passBeaconList(const std::vector<LXBeaconSingleReading> &readings) {
   std::vector<std::shared_ptr<LXBeaconReading>> batch;
   batch.reserve(readings.size());

@@ -167,7 +167,6 @@ public:
   // ---- Played-back samples (LXDataRecordingManagerOwner): fed to the engine, never recorded again.
   void passHeading(const LXHeading &heading) override;
   void passAcceleration(const LXAcceleration &acceleration) override;
-  void passZRotationRate(double zRotationRate) override;
   void passBeaconList(const std::vector<LXBeaconSingleReading> &readings) override;
 
   // ---- Providers' reports (LXLocationManagerDelegate)

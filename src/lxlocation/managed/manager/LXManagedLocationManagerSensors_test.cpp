@@ -165,10 +165,12 @@ TEST_F(ManagedSensorsTest, PlayedBackSamplesReachTheEngineWhenTheirWindowIsPlaye
   platform.time.advance(1.0);
   const auto *settings = manager->wrapper().algorithmSettings();
   const double start = platform.time.now();
+  const double gyroBefore = settings->lastSensorGyroTime;
   manager->startPlaybackWithFileURLs(filesOf(directory));
   platform.time.advance(4.0);
-  // Each comes with the tick that ends the half-second window holding it.
-  EXPECT_DOUBLE_EQ(settings->lastSensorGyroTime - start, 1.5);
+  // Each comes with the tick that ends the half-second window holding it. Rotation rates reach no
+  // gyroscope: a window's rates would all arrive in one instant.
+  EXPECT_EQ(settings->lastSensorGyroTime, gyroBefore);
   EXPECT_DOUBLE_EQ(settings->lastSensorAccelTime - start, 2.5);
   EXPECT_DOUBLE_EQ(settings->lastSensorBleTime - start, 3.5);
   EXPECT_FALSE(manager->dataRecordingManager().isPlayingBack());

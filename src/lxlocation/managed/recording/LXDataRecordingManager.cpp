@@ -217,13 +217,11 @@ bool LXDataRecordingManager::playbackZRotationRatesAtTimeStart(double start) {
   if (!isPlayingBack_) {
     return false;
   }
+  // The rates are scanned only for the end of the playback: they reach nothing. The gyroscope integrates
+  // each rate over the time since the one before it, and a window's rates would all arrive at once at
+  // its tick, so whether such a burst counted as a turn or as a gap would depend on the timer's jitter.
   bool remaining = false;
-  const auto taken = takeWindow(start, recordedZRotationRates_, remaining);
-  if (const auto owner = managedLocationManager_.lock()) {
-    for (const LXRecordedData *sample : taken) {
-      owner->passZRotationRate(std::get<double>(sample->data()));
-    }
-  }
+  takeWindow(start, recordedZRotationRates_, remaining);
   return remaining;
 }
 

@@ -25,8 +25,6 @@ public:
 
   virtual void passHeading(const LXHeading &heading) = 0;
   virtual void passAcceleration(const LXAcceleration &acceleration) = 0;
-  // A recorded rotation rate about the device's z axis, as the platform's device motion gives it.
-  virtual void passZRotationRate(double zRotationRate) = 0;
   // One recorded ranging batch.
   virtual void passBeaconList(const std::vector<LXBeaconSingleReading> &readings) = 0;
 };

@@ -42,7 +42,6 @@ public:
   void passAcceleration(const LXAcceleration &acceleration) override {
     accelerations.push_back({passed(), acceleration.x()});
   }
-  void passZRotationRate(double rate) override { zRotationRates.push_back({passed(), rate}); }
   void passBeaconList(const std::vector<LXBeaconSingleReading> &readings) override {
     std::vector<std::int64_t> minors;
     for (const auto &reading : readings) {
@@ -60,7 +59,6 @@ public:
   std::function<Passed()> passed;
   std::vector<Sample<double>> headings;
   std::vector<Sample<double>> accelerations;
-  std::vector<Sample<double>> zRotationRates;
   std::vector<Sample<std::vector<std::int64_t>>> beaconLists;
 };
 
@@ -163,9 +161,6 @@ TEST_F(LXDataRecordingManagerTest, RecordingWritesTheFiveFilesZipsThemAndReadsBa
   ASSERT_EQ(target->headings.size(), 1u);
   EXPECT_DOUBLE_EQ(target->headings[0].when.at, 1.5); // window [1.0, 1.5)
   EXPECT_DOUBLE_EQ(target->headings[0].value, 270.5);
-  ASSERT_EQ(target->zRotationRates.size(), 1u);
-  EXPECT_DOUBLE_EQ(target->zRotationRates[0].when.at, 1.5);
-  EXPECT_DOUBLE_EQ(target->zRotationRates[0].value, -0.25);
   ASSERT_EQ(target->beaconLists.size(), 1u); // the batch of three as one list
   EXPECT_DOUBLE_EQ(target->beaconLists[0].when.at, 3.0);
   EXPECT_EQ(target->beaconLists[0].value, (std::vector<std::int64_t>{1, 2, 3}));
