@@ -28,7 +28,6 @@ public:
   double algorithmInterval() const override { return kInterval; }
   void passHeading(const lxlocation::LXHeading &) override {}
   void passAcceleration(const lxlocation::LXAcceleration &) override {}
-  void passZRotationRate(double) override {}
   void passBeaconList(const std::vector<lxlocation::LXBeaconSingleReading> &readings) override {
     require(!readings.empty());
   }
