@@ -15,7 +15,7 @@ bool LXDataRecordingManager::startRecording(LXError *error) {
   bool written = true;
   writeRecordingsKeptApart();
   if (heldSamplesUnwritten_) {
-    UnwrittenRecording held = takeHeldSamples();
+    RecordedSamples held = takeHeldSamples();
     if (!write(held, error)) {
       keptApart_.push_back(std::move(held));
       written = false;
@@ -29,21 +29,17 @@ bool LXDataRecordingManager::startRecording(LXError *error) {
 std::optional<std::filesystem::path> LXDataRecordingManager::stopRecording(LXError *error) {
   isRecording_ = false;
   writeRecordingsKeptApart();
-  UnwrittenRecording held = takeHeldSamples();
+  RecordedSamples held = takeHeldSamples();
   auto archive = write(held, error);
   if (!archive) {
     // Nothing recorded is dropped: the samples stay held for the next stop.
-    recordedHeadings_ = std::move(held.headings);
-    recordedZRotationRates_ = std::move(held.zRotationRates);
-    recordedAccelerations_ = std::move(held.accelerations);
-    recordedBeaconLists_ = std::move(held.beaconLists);
-    recordedCustomFlags_ = std::move(held.customFlags);
+    held_ = std::move(held);
     heldSamplesUnwritten_ = true;
   }
   return archive;
 }
 
-std::optional<std::filesystem::path> LXDataRecordingManager::write(const UnwrittenRecording &recording,
+std::optional<std::filesystem::path> LXDataRecordingManager::write(const RecordedSamples &recording,
                                                                    LXError *error) {
   const auto owner = managedLocationManager_.lock();
   const std::int64_t buildingId = owner ? owner->buildingId() : -1;
@@ -52,17 +48,13 @@ std::optional<std::filesystem::path> LXDataRecordingManager::write(const Unwritt
                                                 recording.customFlags, error);
 }
 
-LXDataRecordingManager::UnwrittenRecording LXDataRecordingManager::takeHeldSamples() {
-  UnwrittenRecording held{std::exchange(recordedHeadings_, {}), std::exchange(recordedZRotationRates_, {}),
-                          std::exchange(recordedAccelerations_, {}), std::exchange(recordedBeaconLists_, {}),
-                          std::exchange(recordedCustomFlags_, {})};
+LXDataRecordingManager::RecordedSamples LXDataRecordingManager::takeHeldSamples() {
   heldSamplesUnwritten_ = false;
-  return held;
+  return std::exchange(held_, {});
 }
 
 void LXDataRecordingManager::writeRecordingsKeptApart() {
-  std::erase_if(keptApart_,
-                [this](const UnwrittenRecording &recording) { return write(recording, nullptr); });
+  std::erase_if(keptApart_, [this](const RecordedSamples &recording) { return write(recording, nullptr); });
 }
 
 void LXDataRecordingManager::setAsideUnwrittenSamples() {
@@ -77,20 +69,20 @@ double LXDataRecordingManager::timeIntervalSinceRecordingStart() const {
 
 void LXDataRecordingManager::recordHeading(const LXHeading &heading) {
   if (isRecording_) {
-    recordedHeadings_.emplace_back(timeIntervalSinceRecordingStart(),
-                                   LXHeadingReading(heading.headingAccuracy(), heading.trueHeading()));
+    held_.headings.emplace_back(timeIntervalSinceRecordingStart(),
+                                LXHeadingReading(heading.headingAccuracy(), heading.trueHeading()));
   }
 }
 
 void LXDataRecordingManager::recordZRotationRate(double rate) {
   if (isRecording_) {
-    recordedZRotationRates_.emplace_back(timeIntervalSinceRecordingStart(), rate);
+    held_.zRotationRates.emplace_back(timeIntervalSinceRecordingStart(), rate);
   }
 }
 
 void LXDataRecordingManager::recordAcceleration(const LXAcceleration &acceleration) {
   if (isRecording_) {
-    recordedAccelerations_.emplace_back(
+    held_.accelerations.emplace_back(
         timeIntervalSinceRecordingStart(),
         LXAccelerationReading(acceleration.x(), acceleration.y(), acceleration.z()));
   }
@@ -102,22 +94,22 @@ void LXDataRecordingManager::recordBeaconList(const std::vector<LXBeaconSingleRe
   }
   const double time = timeIntervalSinceRecordingStart();
   for (const LXBeaconSingleReading &reading : readings) {
-    recordedBeaconLists_.emplace_back(time, reading);
+    held_.beaconLists.emplace_back(time, reading);
   }
 }
 
 void LXDataRecordingManager::recordCustomFlag(const std::string &flag) {
   if (isRecording_) {
-    recordedCustomFlags_.emplace_back(timeIntervalSinceRecordingStart(), flag);
+    held_.customFlags.emplace_back(timeIntervalSinceRecordingStart(), flag);
   }
 }
 
 void LXDataRecordingManager::readDataWithFileURLs(const std::vector<std::filesystem::path> &urls) {
   setAsideUnwrittenSamples(); // the files replace the held samples
-  recordedHeadings_ = dataIOManager_.readHeadingsFromURLs(urls);
-  recordedZRotationRates_ = dataIOManager_.readZRotationRatesFromURLs(urls);
-  recordedAccelerations_ = dataIOManager_.readAccelerationsFromURLs(urls);
-  recordedBeaconLists_ = dataIOManager_.readBeaconListsFromURLs(urls);
+  held_.headings = dataIOManager_.readHeadingsFromURLs(urls);
+  held_.zRotationRates = dataIOManager_.readZRotationRatesFromURLs(urls);
+  held_.accelerations = dataIOManager_.readAccelerationsFromURLs(urls);
+  held_.beaconLists = dataIOManager_.readBeaconListsFromURLs(urls);
 }
 
 void LXDataRecordingManager::startPlaybackWithFileURLs(const std::vector<std::filesystem::path> &urls) {
@@ -125,8 +117,8 @@ void LXDataRecordingManager::startPlaybackWithFileURLs(const std::vector<std::fi
   stopPlayback();
   readDataWithFileURLs(urls);
   currentPlaybackTime_ = 0.0;
-  if (recordedHeadings_.empty() && recordedZRotationRates_.empty() && recordedAccelerations_.empty() &&
-      recordedBeaconLists_.empty()) {
+  if (held_.headings.empty() && held_.zRotationRates.empty() && held_.accelerations.empty() &&
+      held_.beaconLists.empty()) {
     return;
   }
   const double interval = algorithmInterval();
@@ -204,7 +196,7 @@ bool LXDataRecordingManager::playbackHeadingsAtTimeStart(double start) {
     return false;
   }
   bool remaining = false;
-  const auto taken = takeWindow(start, recordedHeadings_, remaining);
+  const auto taken = takeWindow(start, held_.headings, remaining);
   if (const auto owner = managedLocationManager_.lock()) {
     for (const LXRecordedData *sample : taken) {
       owner->passHeading(std::get<LXHeadingReading>(sample->data()));
@@ -221,7 +213,7 @@ bool LXDataRecordingManager::playbackZRotationRatesAtTimeStart(double start) {
   // each rate over the time since the one before it, and a window's rates would all arrive at once at
   // its tick, so whether such a burst counted as a turn or as a gap would depend on the timer's jitter.
   bool remaining = false;
-  takeWindow(start, recordedZRotationRates_, remaining);
+  takeWindow(start, held_.zRotationRates, remaining);
   return remaining;
 }
 
@@ -230,7 +222,7 @@ bool LXDataRecordingManager::playbackAccelerationsAtTimeStart(double start) {
     return false;
   }
   bool remaining = false;
-  const auto taken = takeWindow(start, recordedAccelerations_, remaining);
+  const auto taken = takeWindow(start, held_.accelerations, remaining);
   if (const auto owner = managedLocationManager_.lock()) {
     for (const LXRecordedData *sample : taken) {
       owner->passAcceleration(std::get<LXAccelerationReading>(sample->data()));
@@ -244,7 +236,7 @@ bool LXDataRecordingManager::playbackBeaconListsAtTimeStart(double start) {
     return false;
   }
   bool remaining = false;
-  const auto taken = takeWindow(start, recordedBeaconLists_, remaining);
+  const auto taken = takeWindow(start, held_.beaconLists, remaining);
   const auto owner = managedLocationManager_.lock();
   if (!owner) {
     return remaining;

@@ -33,11 +33,11 @@ public:
   LXRecordedDataIOManager &dataIOManager() { return dataIOManager_; }
   double recordingStartDate() const { return recordingStartDate_; }
   double currentPlaybackTime() const { return currentPlaybackTime_; }
-  const Dataset &recordedHeadings() const { return recordedHeadings_; }
-  const Dataset &recordedZRotationRates() const { return recordedZRotationRates_; }
-  const Dataset &recordedAccelerations() const { return recordedAccelerations_; }
-  const Dataset &recordedBeaconLists() const { return recordedBeaconLists_; }
-  const Dataset &recordedCustomFlags() const { return recordedCustomFlags_; }
+  const Dataset &recordedHeadings() const { return held_.headings; }
+  const Dataset &recordedZRotationRates() const { return held_.zRotationRates; }
+  const Dataset &recordedAccelerations() const { return held_.accelerations; }
+  const Dataset &recordedBeaconLists() const { return held_.beaconLists; }
+  const Dataset &recordedCustomFlags() const { return held_.customFlags; }
 
   // Keeps samples from now on; what is held already stays, unless it is a recording whose write failed:
   // that is written first as its own recording, and when it fails again it is kept apart (false, with
@@ -72,14 +72,14 @@ public:
   bool isInTimeWindowForStart(double start, const Dataset &data, std::size_t index) const;
 
 private:
-  // The samples of a recording whose write failed, kept until a write succeeds.
-  struct UnwrittenRecording {
+  // The five sequences of one recording.
+  struct RecordedSamples {
     Dataset headings, zRotationRates, accelerations, beaconLists, customFlags;
   };
 
-  std::optional<std::filesystem::path> write(const UnwrittenRecording &recording, LXError *error);
+  std::optional<std::filesystem::path> write(const RecordedSamples &recording, LXError *error);
   // Moves the held samples out, leaving the five sequences empty.
-  UnwrittenRecording takeHeldSamples();
+  RecordedSamples takeHeldSamples();
   // Writes the recordings kept apart, keeping those that fail again.
   void writeRecordingsKeptApart();
   // Keeps the held samples apart when they are an unwritten recording.
@@ -96,13 +96,10 @@ private:
   bool isRecording_ = false;
   bool isPlayingBack_ = false;
   double recordingStartDate_ = 0.0;
-  Dataset recordedHeadings_;
-  Dataset recordedZRotationRates_;
-  Dataset recordedAccelerations_;
-  Dataset recordedBeaconLists_;
-  Dataset recordedCustomFlags_;
+  RecordedSamples held_;
   bool heldSamplesUnwritten_ = false; // the held samples are a recording whose write failed
-  std::vector<UnwrittenRecording> keptApart_;
+  // Recordings whose write failed, kept until a write succeeds.
+  std::vector<RecordedSamples> keptApart_;
   std::shared_ptr<RunLoopTimer> playbackTimer_;
   double currentPlaybackTime_ = 0.0;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "lxlocation/core/LXLogger.h"
 #include "lxlocation/managed/recording/LXRecordingRows.h"
@@ -101,19 +102,20 @@ std::optional<fs::path> LXRecordedDataIOManager::writeDataWithBuildingId(
     std::error_code ignored;
     fs::remove_all(directory, ignored);
   };
+  using Writer = std::error_code (LXRecordedDataIOManager::*)(const Dataset &, const fs::path &);
+  const std::pair<Writer, const Dataset *> files[] = {
+      {&LXRecordedDataIOManager::writeHeadings, &headings},
+      {&LXRecordedDataIOManager::writeZRotationRates, &zRotationRates},
+      {&LXRecordedDataIOManager::writeAccelerations, &accelerations},
+      {&LXRecordedDataIOManager::writeBeaconLists, &beaconLists},
+      {&LXRecordedDataIOManager::writeCustomFlags, &customFlags},
+  };
   // The files in their order, up to the first that fails.
-  std::error_code code = writeHeadings(headings, directory);
-  if (!code) {
-    code = writeZRotationRates(zRotationRates, directory);
-  }
-  if (!code) {
-    code = writeAccelerations(accelerations, directory);
-  }
-  if (!code) {
-    code = writeBeaconLists(beaconLists, directory);
-  }
-  if (!code) {
-    code = writeCustomFlags(customFlags, directory);
+  std::error_code code;
+  for (const auto &[writeFile, dataset] : files) {
+    if ((code = (this->*writeFile)(*dataset, directory))) {
+      break;
+    }
   }
   if (code) {
     discard();
