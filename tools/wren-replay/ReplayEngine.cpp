@@ -23,6 +23,22 @@ void check(const DocumentReport &report, const std::filesystem::path &path, Repl
   }
 }
 
+using GraphReader = void (*)(const std::string &, algorithm::graph::Graph *, DocumentReport *);
+
+// Reads one of the route graph's documents into the graph; stops when `read`, the graph's list of
+// what the document gives, is still empty after it.
+template <class List>
+void readGraphDocument(GraphReader reader, const std::string &json, algorithm::graph::Graph &graph,
+                       const List &read, const std::filesystem::path &path, const char *nothing,
+                       ReplayWarnings &warnings) {
+  DocumentReport report;
+  reader(json, &graph, &report);
+  check(report, path, warnings);
+  if (read.empty()) {
+    throw std::runtime_error(path.string() + ": " + nothing);
+  }
+}
+
 } // namespace
 
 ReplayEngine::ReplayEngine(VenueDocuments venue, settings::EstimatedLocationProviderType providers,
@@ -41,21 +57,11 @@ ReplayEngine::ReplayEngine(VenueDocuments venue, settings::EstimatedLocationProv
   }
   settings_.universalFloorMapping = std::move(venue.floors);
 
-  const std::filesystem::path pointsPath = venue.directory / kPointsFile;
-  DocumentReport points;
-  Parser::parseNodeJSON(venue.pointsJson, &graph_, &points);
-  check(points, pointsPath, warnings);
-  if (graph_.getAllNodes().empty()) {
-    throw std::runtime_error(pointsPath.string() + ": holds no node with a position");
-  }
+  readGraphDocument(&Parser::parseNodeJSON, venue.pointsJson, graph_, graph_.getAllNodes(),
+                    venue.directory / kPointsFile, "holds no node with a position", warnings);
   graph_.findSpecialMarkers();
-  const std::filesystem::path segmentsPath = venue.directory / kSegmentsFile;
-  DocumentReport segments;
-  Parser::parseEdgeJSON(venue.segmentsJson, &graph_, &segments);
-  check(segments, segmentsPath, warnings);
-  if (graph_.getAllEdges().empty()) {
-    throw std::runtime_error(segmentsPath.string() + ": holds no edge between two of the points");
-  }
+  readGraphDocument(&Parser::parseEdgeJSON, venue.segmentsJson, graph_, graph_.getAllEdges(),
+                    venue.directory / kSegmentsFile, "holds no edge between two of the points", warnings);
   graph_.setFloorId(start.startingFloorId);
 
   const std::filesystem::path beaconsPath = venue.directory / kBeaconsFile;
