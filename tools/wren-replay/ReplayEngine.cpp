@@ -13,16 +13,6 @@ using algorithm::helpers::Parser;
 
 namespace {
 
-// Stops at a document that gave nothing and tells each element the reader skipped.
-void check(const DocumentReport &report, const std::filesystem::path &path, ReplayWarnings &warnings) {
-  if (!report.fault.empty()) {
-    throw std::runtime_error(path.string() + ": " + report.fault);
-  }
-  for (const std::string &skipped : report.skipped) {
-    warnings.warn(path.string() + ": " + skipped);
-  }
-}
-
 using GraphReader = void (*)(const std::string &, algorithm::graph::Graph *, DocumentReport *);
 
 // Reads one of the route graph's documents into the graph; stops when `read`, the graph's list of
@@ -33,7 +23,7 @@ void readGraphDocument(GraphReader reader, const std::string &json, algorithm::g
                        ReplayWarnings &warnings) {
   DocumentReport report;
   reader(json, &graph, &report);
-  check(report, path, warnings);
+  checkDocumentReport(report, path, warnings);
   if (read.empty()) {
     throw std::runtime_error(path.string() + ": " + nothing);
   }
@@ -71,7 +61,7 @@ ReplayEngine::ReplayEngine(VenueDocuments venue, settings::EstimatedLocationProv
   } catch (const std::runtime_error &error) {
     throw std::runtime_error(beaconsPath.string() + ": " + error.what());
   }
-  check(beacons, beaconsPath, warnings);
+  checkDocumentReport(beacons, beaconsPath, warnings);
   readReferences(venue, warnings);
 
   algorithm_ = std::make_unique<algorithm::Algorithm>(&graph_, this, &settings_);
