@@ -13,13 +13,19 @@ using algorithm::helpers::Parser;
 
 namespace {
 
-// Stops at a document that gave nothing and tells each element the reader skipped.
-void check(const DocumentReport &report, const std::filesystem::path &path, ReplayWarnings &warnings) {
-  if (!report.fault.empty()) {
-    throw std::runtime_error(path.string() + ": " + report.fault);
-  }
-  for (const std::string &skipped : report.skipped) {
-    warnings.warn(path.string() + ": " + skipped);
+using GraphReader = void (*)(const std::string &, algorithm::graph::Graph *, DocumentReport *);
+
+// Reads one of the route graph's documents into the graph; stops when `read`, the graph's list of
+// what the document gives, is still empty after it.
+template <class List>
+void readGraphDocument(GraphReader reader, const std::string &json, algorithm::graph::Graph &graph,
+                       const List &read, const std::filesystem::path &path, const char *nothing,
+                       ReplayWarnings &warnings) {
+  DocumentReport report;
+  reader(json, &graph, &report);
+  checkDocumentReport(report, path, warnings);
+  if (read.empty()) {
+    throw std::runtime_error(path.string() + ": " + nothing);
   }
 }
 
@@ -41,21 +47,11 @@ ReplayEngine::ReplayEngine(VenueDocuments venue, settings::EstimatedLocationProv
   }
   settings_.universalFloorMapping = std::move(venue.floors);
 
-  const std::filesystem::path pointsPath = venue.directory / kPointsFile;
-  DocumentReport points;
-  Parser::parseNodeJSON(venue.pointsJson, &graph_, &points);
-  check(points, pointsPath, warnings);
-  if (graph_.getAllNodes().empty()) {
-    throw std::runtime_error(pointsPath.string() + ": holds no node with a position");
-  }
+  readGraphDocument(&Parser::parseNodeJSON, venue.pointsJson, graph_, graph_.getAllNodes(),
+                    venue.directory / kPointsFile, "holds no node with a position", warnings);
   graph_.findSpecialMarkers();
-  const std::filesystem::path segmentsPath = venue.directory / kSegmentsFile;
-  DocumentReport segments;
-  Parser::parseEdgeJSON(venue.segmentsJson, &graph_, &segments);
-  check(segments, segmentsPath, warnings);
-  if (graph_.getAllEdges().empty()) {
-    throw std::runtime_error(segmentsPath.string() + ": holds no edge between two of the points");
-  }
+  readGraphDocument(&Parser::parseEdgeJSON, venue.segmentsJson, graph_, graph_.getAllEdges(),
+                    venue.directory / kSegmentsFile, "holds no edge between two of the points", warnings);
   graph_.setFloorId(start.startingFloorId);
 
   const std::filesystem::path beaconsPath = venue.directory / kBeaconsFile;
@@ -65,7 +61,7 @@ ReplayEngine::ReplayEngine(VenueDocuments venue, settings::EstimatedLocationProv
   } catch (const std::runtime_error &error) {
     throw std::runtime_error(beaconsPath.string() + ": " + error.what());
   }
-  check(beacons, beaconsPath, warnings);
+  checkDocumentReport(beacons, beaconsPath, warnings);
   readReferences(venue, warnings);
 
   algorithm_ = std::make_unique<algorithm::Algorithm>(&graph_, this, &settings_);

@@ -28,6 +28,16 @@ std::string readTextFile(const std::filesystem::path &path) {
   return text.str();
 }
 
+void checkDocumentReport(const algorithm::helpers::DocumentReport &report, const std::filesystem::path &path,
+                         ReplayWarnings &warnings) {
+  if (!report.fault.empty()) {
+    throw std::runtime_error(path.string() + ": " + report.fault);
+  }
+  for (const std::string &skipped : report.skipped) {
+    warnings.warn(path.string() + ": " + skipped);
+  }
+}
+
 std::filesystem::path pathInside(const std::filesystem::path &directory, const std::string &fileName) {
   const std::filesystem::path name(fileName);
   bool climbs = false;
@@ -51,17 +61,12 @@ VenueDocuments readVenueDirectory(const std::filesystem::path &directory, Replay
   algorithm::helpers::DocumentReport report;
   algorithm::helpers::Parser::parseUniversalFloorMappingJSONtext(readTextFile(floorsPath), &venue.floors,
                                                                  &report);
-  if (!report.fault.empty()) {
-    throw std::runtime_error(floorsPath.string() + ": " + report.fault);
-  }
   if (!report.defaulted.empty()) {
     // Floor -1 stands for "no floor": such an entry would place every fix nowhere.
     throw std::runtime_error(floorsPath.string() + ": " + report.defaulted.front());
   }
-  for (const std::string &skipped : report.skipped) {
-    warnings.warn(floorsPath.string() + ": " + skipped);
-  }
-  if (venue.floors.size() == 0) {
+  checkDocumentReport(report, floorsPath, warnings);
+  if (venue.floors.empty()) {
     throw std::runtime_error(floorsPath.string() + ": holds no floor");
   }
   for (std::size_t i = 0; i < venue.floors.size(); ++i) {

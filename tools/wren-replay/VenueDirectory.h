@@ -5,6 +5,10 @@
 
 #include "wren/graph/FloorIDMap.h"
 
+namespace algorithm::helpers {
+struct DocumentReport;
+}
+
 namespace wrenreplay {
 
 // File names of a venue directory.
@@ -35,6 +39,11 @@ VenueDocuments readVenueDirectory(const std::filesystem::path &directory, Replay
 
 // The whole file as text; throws std::runtime_error naming the file and the reason.
 std::string readTextFile(const std::filesystem::path &path);
+
+// What an engine reader said of the venue document at `path`: throws std::runtime_error naming the file
+// for a document that gave nothing, and tells each element the reader skipped on `warnings`.
+void checkDocumentReport(const algorithm::helpers::DocumentReport &report, const std::filesystem::path &path,
+                         ReplayWarnings &warnings);
 
 // The path of a file named relative to the directory. Throws std::runtime_error for an absolute
 // name or one that climbs out with "..".

@@ -1,6 +1,7 @@
 #include "wren/gyroscope/GyroMaster.h"
 
 #include <cmath>
+#include <limits>
 
 #include "wren/gyroscope/GyroSensorData.h"
 #include "wren/helpers/Clock.h"
@@ -48,9 +49,9 @@ void GyroMaster::clear() {
   cumulativeAngle = 0;
   intervalTime = 0;
   intervalAngle = 0;
-  lastSampleTime = helpers::doubletime();
+  // The time since the clear is no step of the feed: the first sample's step is NaN.
+  lastSampleTime = std::numeric_limits<double>::quiet_NaN();
   feedStep = 0;
-  sampledSinceClear = false;
   notifications.clear();
   clearTurnTracker();
   angleQueue.setMaxSize(maxQueueSize());
@@ -95,16 +96,10 @@ void GyroMaster::setRawGyroscopeData(const GyroSensorData &sample) {
 }
 
 bool GyroMaster::integratesStep(double dt) {
-  if (!sampledSinceClear) {
-    // The time since the clear is no step of the feed.
-    sampledSinceClear = true;
+  // No step (the first sample since the clear, a repeated time), or a gap, which teaches nothing
+  // about the feed's rate.
+  if (!(dt >= kMinTimeStep && dt <= kMaxTimeStep)) {
     return false;
-  }
-  if (!(dt >= kMinTimeStep)) {
-    return true; // processGyroData takes nothing from it
-  }
-  if (dt > kMaxTimeStep) {
-    return false; // a gap: it teaches nothing about the feed's rate
   }
   const bool known = feedStep > 0;
   const bool inStep = known && dt <= kGapFactor * feedStep;
@@ -113,9 +108,6 @@ bool GyroMaster::integratesStep(double dt) {
 }
 
 bool GyroMaster::processGyroData(double rate, double dt) {
-  if (!(dt >= kMinTimeStep)) {
-    return false;
-  }
   const double angle = rate * kRadiansToDegrees * dt;
   intervalTime += dt;
   if (usableGyro(angle, dt)) {

@@ -202,13 +202,13 @@ void Parser::parseNodeJSON(const std::string &json, graph::Graph *graph, Documen
   }
   std::size_t index = 0;
   for (const Value &element : data->GetArray()) {
+    const std::size_t at = index++;
     double latitude = 0.0;
     double longitude = 0.0;
     if (!readPosition(element, latitude, longitude)) {
-      reportSkipped(report, "data", index++, kNoPosition);
+      reportSkipped(report, "data", at, kNoPosition);
       continue;
     }
-    ++index;
     graph->addNode(GetLongIfMember(element, "id", 0), GetStringIfMember(element, "name", ""),
                    GetStringIfMember(element, "description", ""),
                    corvoLocation(latitude, longitude, GetLongIfMember(element, "floorId", 0),
