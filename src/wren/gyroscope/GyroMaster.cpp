@@ -1,7 +1,6 @@
 #include "wren/gyroscope/GyroMaster.h"
 
 #include <cmath>
-#include <limits>
 
 #include "wren/gyroscope/GyroSensorData.h"
 #include "wren/helpers/Clock.h"
@@ -49,9 +48,9 @@ void GyroMaster::clear() {
   cumulativeAngle = 0;
   intervalTime = 0;
   intervalAngle = 0;
-  // The time since the clear is no step of the feed: the first sample's step is NaN.
-  lastSampleTime = std::numeric_limits<double>::quiet_NaN();
+  lastSampleTime = helpers::doubletime();
   feedStep = 0;
+  sampledSinceClear = false;
   notifications.clear();
   clearTurnTracker();
   angleQueue.setMaxSize(maxQueueSize());
@@ -96,10 +95,16 @@ void GyroMaster::setRawGyroscopeData(const GyroSensorData &sample) {
 }
 
 bool GyroMaster::integratesStep(double dt) {
-  // No step (the first sample since the clear, a repeated time), or a gap, which teaches nothing
-  // about the feed's rate.
-  if (!(dt >= kMinTimeStep && dt <= kMaxTimeStep)) {
+  if (!sampledSinceClear) {
+    // The time since the clear is no step of the feed.
+    sampledSinceClear = true;
     return false;
+  }
+  if (!(dt >= kMinTimeStep)) {
+    return true; // processGyroData takes nothing from it
+  }
+  if (dt > kMaxTimeStep) {
+    return false; // a gap: it teaches nothing about the feed's rate
   }
   const bool known = feedStep > 0;
   const bool inStep = known && dt <= kGapFactor * feedStep;
@@ -108,6 +113,9 @@ bool GyroMaster::integratesStep(double dt) {
 }
 
 bool GyroMaster::processGyroData(double rate, double dt) {
+  if (!(dt >= kMinTimeStep)) {
+    return false;
+  }
   const double angle = rate * kRadiansToDegrees * dt;
   intervalTime += dt;
   if (usableGyro(angle, dt)) {

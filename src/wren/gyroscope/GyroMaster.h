@@ -51,9 +51,10 @@ public:
   void removeContributingSamples(std::size_t n);
 
   double cumulativeAngle = 0; // degrees, unbounded
-  double lastSampleTime = 0;  // NaN until the first sample since the last clear
+  double lastSampleTime = 0;
   // The feed's recent step in seconds; 0 until two samples have arrived since the last clear.
   double feedStep = 0;
+  bool sampledSinceClear = false;
   double intervalTime = 0;  // s since the last queue value
   double intervalAngle = 0; // usable degrees since the last queue value
   GyroQueue angleQueue;
@@ -64,7 +65,7 @@ public:
   GyroNotificationQueue notifications;
 
 private:
-  // True when a new queue value was produced; dt is a step that integratesStep let through.
+  // True when a new queue value was produced.
   bool processGyroData(double rate, double dt);
   // Whether a step of dt seconds integrates, learning the feed's step from it.
   bool integratesStep(double dt);
