@@ -46,7 +46,8 @@ std::error_code writePrivateFile(const fs::path &path, std::string_view bytes) {
   std::error_code error;
   struct stat status {};
   const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-  if (regular && ::fchmod(descriptor, 0600) != 0) { // a file that was there already keeps its mode otherwise
+  // A file that was there keeps its mode through the open; a new one has 0600 already.
+  if (regular && (status.st_mode & 07777) != 0600 && ::fchmod(descriptor, 0600) != 0) {
     error = lastError();
   }
   if (!error && !desktop::writeAll(descriptor, bytes)) {

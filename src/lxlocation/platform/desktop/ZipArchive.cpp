@@ -217,7 +217,7 @@ std::optional<LXError> ZipArchive::unzip(std::string_view data, const fs::path &
     return archiveError(LXArchiveErrorUnreadable, "The data is not a readable zip archive.");
   }
   const fs::path scratch = scratchSibling(destination);
-  if (createPrivateDirectories(destination.parent_path()) || createPrivateDirectories(scratch)) {
+  if (createPrivateDirectories(scratch)) { // and the destination's parent, the scratch's too
     return archiveError(LXArchiveErrorWriteFailed, "The unpacking directory could not be created.");
   }
   auto refused = unpackInto(handle.archive, scratch, limits_);
