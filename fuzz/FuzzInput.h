@@ -11,6 +11,13 @@ inline std::string text(const std::uint8_t *data, std::size_t size) {
   return std::string(reinterpret_cast<const char *>(data), size);
 }
 
+// Stops the run when a property a target checks does not hold.
+inline void require(bool condition) {
+  if (!condition) {
+    __builtin_trap();
+  }
+}
+
 // Stops the run when a reader's cursor is not what is left of the text it was given.
 inline void requireWithin(std::string_view cursor, std::string_view whole) {
   const char *begin = whole.data();

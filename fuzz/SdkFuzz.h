@@ -3,7 +3,6 @@
 // Shared pieces of the SDK's fuzz targets: a test platform on virtual time whose every HTTP request is
 // answered with the fuzzer's bytes, and the SDK's log lines formatted but kept off the terminal.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,24 +26,20 @@ inline void quietLogs() {
   (void)quiet;
 }
 
-// Answers every request with one status and body, through a queue of virtual time.
+// Answers every request with 200 and one body, through a queue of virtual time.
 class AnswerEveryRequest : public lxlocation::HttpClient {
 public:
-  AnswerEveryRequest(std::shared_ptr<lxlocation::Executor> queue, std::string body, std::int64_t status = 200)
-      : queue_(std::move(queue)), body_(std::move(body)), status_(status) {}
+  AnswerEveryRequest(std::shared_ptr<lxlocation::Executor> queue, std::string body)
+      : queue_(std::move(queue)), body_(std::move(body)) {}
   void send(lxlocation::HttpRequest, Completion completion) override {
-    ++requests_;
-    queue_->async([completion = std::move(completion), body = body_, status = status_] {
-      completion(lxlocation::HttpResult{lxlocation::HttpResponse{status, {}, body}, std::nullopt});
+    queue_->async([completion = std::move(completion), body = body_] {
+      completion(lxlocation::HttpResult{lxlocation::HttpResponse{200, {}, body}, std::nullopt});
     });
   }
-  int requests() const { return requests_; }
 
 private:
   std::shared_ptr<lxlocation::Executor> queue_;
   std::string body_;
-  std::int64_t status_;
-  int requests_ = 0;
 };
 
 // A test platform whose HTTP answers every request with `body`, with the managed manager's services

@@ -14,11 +14,7 @@ namespace {
 
 using namespace lxlocation;
 
-void require(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+using wrenfuzz::require;
 
 } // namespace
 

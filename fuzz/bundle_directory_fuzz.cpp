@@ -14,11 +14,7 @@ namespace {
 
 using namespace lxlocation;
 
-void require(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+using wrenfuzz::require;
 
 // Unpacks the named files of the fuzz input in place of a zip archive (the zip reader has its own
 // target), so every input is a bundle.

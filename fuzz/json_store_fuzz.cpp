@@ -10,11 +10,7 @@
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+using wrenfuzz::require;
 
 } // namespace
 

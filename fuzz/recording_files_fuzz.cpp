@@ -16,11 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using lxlocation::LXDataRecordingManager;
 
-void require(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+using wrenfuzz::require;
 
 class Owner : public lxlocation::LXDataRecordingManagerOwner {
 public:

@@ -11,11 +11,7 @@ namespace {
 constexpr char kKey[] = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 constexpr char kUntouched[] = "output before the call";
 
-void require(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+using wrenfuzz::require;
 
 } // namespace
 

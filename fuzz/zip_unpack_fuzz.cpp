@@ -14,11 +14,7 @@ namespace fs = std::filesystem;
 
 constexpr lxlocation::Archive::Limits kLimits{16, 64 * 1024};
 
-void require(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+using wrenfuzz::require;
 
 bool isBelow(const fs::path &path, const fs::path &root) {
   const auto relative = fs::weakly_canonical(path).lexically_relative(fs::weakly_canonical(root));

@@ -111,10 +111,8 @@ const char *baseName(const char *path) {
 }
 
 // An exception that escaped a task on a queue becomes an error line of the framework.
-void logEscapedException(std::string_view context, std::string_view description) {
-  LXLogger::logForService("LXCore",
-                          "Exception escaped " + std::string(context) + ": " + std::string(description), 0,
-                          __FILE__, __func__, __LINE__);
+void logEscapedException(std::string_view message) {
+  LXLogger::logForService("LXCore", std::string(message), 0, __FILE__, __func__, __LINE__);
 }
 [[maybe_unused]] const bool kLogsEscapedExceptions =
     (setEscapedExceptionReporter(&logEscapedException), true);

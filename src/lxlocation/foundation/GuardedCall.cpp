@@ -7,9 +7,8 @@
 namespace lxlocation {
 namespace {
 
-void reportToStandardError(std::string_view context, std::string_view description) {
-  std::fprintf(stderr, "Exception escaped %.*s: %.*s\n", static_cast<int>(context.size()), context.data(),
-               static_cast<int>(description.size()), description.data());
+void reportToStandardError(std::string_view message) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
 }
 
 std::atomic<EscapedExceptionReporter> &reporter() {
@@ -32,7 +31,7 @@ void reportEscapedException(std::string_view context, const std::exception_ptr &
       description = caught.what();
     } catch (...) {
     }
-    reporter().load()(context, description);
+    reporter().load()("Exception escaped " + std::string(context) + ": " + description);
   } catch (...) {
     // Nothing more can be said without risking the process.
   }

@@ -6,9 +6,10 @@
 
 namespace lxlocation {
 
-// Where an exception that escaped a task is reported: the core logger installs itself; until then, and
-// when none is installed, standard error. A reporter must not throw.
-using EscapedExceptionReporter = void (*)(std::string_view context, std::string_view description);
+// Where an exception that escaped a task is reported, as one line ("Exception escaped <context>:
+// <what it said>"): the core logger installs itself; until then, and when none is installed, standard
+// error. A reporter must not throw.
+using EscapedExceptionReporter = void (*)(std::string_view message);
 void setEscapedExceptionReporter(EscapedExceptionReporter reporter);
 void reportEscapedException(std::string_view context, const std::exception_ptr &exception) noexcept;
 

@@ -16,20 +16,6 @@ namespace lxlocation::desktop {
 namespace fs = std::filesystem;
 namespace {
 
-bool writeAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // ".<name>.tmp-": the temporary files of `path` begin so; the writer's process id and a random number
 // follow.
 std::string temporaryPrefix(const fs::path &path) { return "." + path.filename().string() + ".tmp-"; }
@@ -62,6 +48,20 @@ void syncDirectory(const fs::path &directory) {
 }
 
 } // namespace
+
+bool writeAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 bool writeFileAtomically(const fs::path &path, std::string_view bytes,
                          const std::function<void()> &beforeRename, std::error_code *failure) {

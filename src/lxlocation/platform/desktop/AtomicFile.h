@@ -21,6 +21,10 @@ bool writeFileAtomically(const std::filesystem::path &path, std::string_view byt
 // directory is shared by every process of the user: a file whose writer still runs is kept.
 void removeStaleTemporaryFiles(const std::filesystem::path &path);
 
+// Writes every byte to an open file, going on after interruptions; false, with errno set, when the
+// system refuses.
+bool writeAll(int descriptor, std::string_view bytes);
+
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path &path);
 

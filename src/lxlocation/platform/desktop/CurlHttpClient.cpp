@@ -4,6 +4,7 @@
 #include <cctype>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <curl/curl.h>
@@ -18,11 +19,15 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool startsWithIgnoringCase(const std::string &text, std::string_view prefix) {
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
          });
+}
+
+bool equalsIgnoringCase(std::string_view text, std::string_view other) {
+  return text.size() == other.size() && startsWithIgnoringCase(text, other);
 }
 
 std::int64_t urlErrorCode(CURLcode code) {
@@ -119,12 +124,12 @@ std::size_t appendBody(char *data, std::size_t size, std::size_t count, void *ta
 std::size_t appendHeader(char *data, std::size_t size, std::size_t count, void *target) {
   auto *reception = static_cast<Reception *>(target);
   const std::string_view line(data, size * count);
-  if (startsWithIgnoringCase(std::string(line.substr(0, 5)), "HTTP/")) {
+  if (startsWithIgnoringCase(line, "HTTP/")) {
     reception->headers.clear(); // a new response (after a redirect or a 100 Continue)
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     std::string name(line.substr(0, colon));
     std::string value = trimmed(line.substr(colon + 1));
-    if (startsWithIgnoringCase(name, "content-encoding") && name.size() == 16) {
+    if (equalsIgnoringCase(name, "content-encoding")) {
       if (auto refused = refusedEncoding(value, reception->acceptsGzip)) {
         reception->refusedEncoding = std::move(refused);
         return 0;
@@ -190,8 +195,9 @@ void CurlHttpClient::send(HttpRequest request, Completion completion) {
     if (!callGuarded("an HTTP request", [&] { result = perform(request, allowPlainHttp); })) {
       result = failure(LXURLErrorUnknown, "The request failed inside the HTTP client.", request.url);
     }
+    // A completion that throws is the worker queue's to report, as any task's.
     if (completion) {
-      callGuarded("an HTTP completion", [&] { completion(std::move(result)); });
+      completion(std::move(result));
     }
   });
 }

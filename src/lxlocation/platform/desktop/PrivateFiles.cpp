@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lxlocation/platform/desktop/AtomicFile.h"
+
 namespace lxlocation {
 namespace fs = std::filesystem;
 namespace {
@@ -15,19 +17,25 @@ std::error_code lastError() { return {errno, std::system_category()}; }
 } // namespace
 
 std::error_code createPrivateDirectories(const fs::path &directory) {
-  fs::path path;
-  for (const fs::path &part : directory) {
-    path /= part;
-    if (::mkdir(path.c_str(), 0700) == 0) {
-      continue;
+  if (directory.empty() || ::mkdir(directory.c_str(), 0700) == 0) {
+    return {};
+  }
+  // Only the missing part of the path is made, from its deepest existing directory down: an archive of
+  // many entries asks this once for each.
+  if (errno == ENOENT && directory.parent_path() != directory) {
+    if (const auto parent = createPrivateDirectories(directory.parent_path())) {
+      return parent;
     }
-    const std::error_code cause = lastError();
-    std::error_code ignored;
-    if (!fs::is_directory(path, ignored)) {
-      return cause.value() == EEXIST ? std::make_error_code(std::errc::not_a_directory) : cause;
+    if (::mkdir(directory.c_str(), 0700) == 0) {
+      return {};
     }
   }
-  return {};
+  const std::error_code cause = lastError();
+  std::error_code ignored;
+  if (fs::is_directory(directory, ignored)) {
+    return {};
+  }
+  return cause.value() == EEXIST ? std::make_error_code(std::errc::not_a_directory) : cause;
 }
 
 std::error_code writePrivateFile(const fs::path &path, std::string_view bytes) {
@@ -38,18 +46,12 @@ std::error_code writePrivateFile(const fs::path &path, std::string_view bytes) {
   std::error_code error;
   struct stat status {};
   const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-  if (regular && ::fchmod(descriptor, 0600) != 0) { // a file that was there already keeps its mode otherwise
+  // A file that was there keeps its mode through the open; a new one has 0600 already.
+  if (regular && (status.st_mode & 07777) != 0600 && ::fchmod(descriptor, 0600) != 0) {
     error = lastError();
   }
-  while (!error && !bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno != EINTR) {
-        error = lastError();
-      }
-      continue;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  if (!error && !desktop::writeAll(descriptor, bytes)) {
+    error = lastError();
   }
   if (::close(descriptor) != 0 && !error) {
     error = lastError();

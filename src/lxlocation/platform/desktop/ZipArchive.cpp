@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
@@ -44,20 +43,6 @@ struct OutputFile {
   explicit OutputFile(const fs::path &path)
       : descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)) {}
   ~OutputFile() { close(); }
-  bool write(const char *data, std::size_t size) {
-    while (size > 0) {
-      const ssize_t written = ::write(descriptor, data, size);
-      if (written < 0 && errno == EINTR) {
-        continue;
-      }
-      if (written < 0) {
-        return false;
-      }
-      data += written;
-      size -= static_cast<std::size_t>(written);
-    }
-    return true;
-  }
   bool close() {
     const bool closed = descriptor < 0 || ::close(descriptor) == 0;
     descriptor = -1;
@@ -196,7 +181,7 @@ std::optional<LXError> unpackInto(zip_t *archive, const fs::path &target, const 
       if (written > limits.maxUnpackedBytes) {
         return archiveError(LXArchiveErrorTooLarge, "The archive unpacks to more than allowed.");
       }
-      if (!out.write(buffer.data(), static_cast<std::size_t>(read))) {
+      if (!writeAll(out.descriptor, std::string_view(buffer.data(), static_cast<std::size_t>(read)))) {
         return archiveError(LXArchiveErrorWriteFailed, "An archive file could not be written.");
       }
     }
@@ -232,7 +217,7 @@ std::optional<LXError> ZipArchive::unzip(std::string_view data, const fs::path &
     return archiveError(LXArchiveErrorUnreadable, "The data is not a readable zip archive.");
   }
   const fs::path scratch = scratchSibling(destination);
-  if (createPrivateDirectories(destination.parent_path()) || createPrivateDirectories(scratch)) {
+  if (createPrivateDirectories(scratch)) { // and the destination's parent, the scratch's too
     return archiveError(LXArchiveErrorWriteFailed, "The unpacking directory could not be created.");
   }
   auto refused = unpackInto(handle.archive, scratch, limits_);

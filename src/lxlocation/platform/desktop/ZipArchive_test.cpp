@@ -90,12 +90,6 @@ TEST(ZipArchiveTest, ZipsADirectoryThatUnpacksToTheSameFiles) {
   EXPECT_EQ(readFile(directory.path() / "unpacked/sub/beaconLists.csv"), "b\n");
 }
 
-} // namespace
-} // namespace lxlocation::desktop
-
-namespace lxlocation::desktop {
-namespace {
-
 TEST(ZipArchiveTest, WhatItWritesIsTheUsersOnly) {
   const lxlocation::testing::ScopedUmask umask(022);
   lxlocation::testing::TemporaryDirectory directory;
